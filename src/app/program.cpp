@@ -1,0 +1,48 @@
+#include "app/program.h"
+
+#include "display/frame_buffer.h"
+#include "image/pcx.h"
+#include "platform/platform.h"
+
+Scene scene{};
+
+void allocateFrameBuffers()
+{
+    workBuffer = static_cast<std::uint8_t*>(platform::allocate(frameBytes));
+    backgroundBuffer = static_cast<std::uint8_t*>(platform::allocate(frameBytes));
+}
+
+void composeAndShow()
+{
+    copyBytes(backgroundBuffer, workBuffer, frameBytes);
+    renderScene(&scene);
+    copyBytes(workBuffer, screen, frameBytes);
+    platform::frameShown();
+}
+
+int runProgram()
+{
+    screen = platform::displayMemory();
+    setGraphicsMode();
+    allocateSprites(9, &scene);
+    allocateObjects(4, &scene);
+    loadSpriteSheet(&scene);
+    loadPicture("obj16bg.pcx", backgroundBuffer, 0);
+    fillFrame(workBuffer, 0);
+    // Objects never cover column 0, column 319, row 0 or the legend rows
+    // 184 to 199.
+    viewWindow = {1, 319, 1, 184};
+
+    std::int16_t selected = 0;
+    std::uint8_t lastKey = 0;  // no key yet, and so not Esc
+    do {
+        composeAndShow();
+        if (platform::keyWaiting()) {
+            lastKey = platform::readKey();
+            applyKey(lastKey, &selected);
+        }
+    } while (lastKey != escapeKey);
+
+    setTextMode();
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The FrameBuffer and the video services.
+//
+// A FrameBuffer is 64,000 bytes: 320 columns by 200 rows of palette indices,
+// row after row with no gap, pixel (x, y) at byte y * 320 + x. Everything the
+// program draws goes into one of these; the display memory has the same
+// layout. Depends on: platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr std::int16_t screenWidth = 320;
+inline constexpr std::int16_t screenHeight = 200;
+inline constexpr std::uint16_t frameBytes = 64000;
+
+// 256 entries of red, green, blue; 6-bit components (0 to 63).
+using Palette = std::array<std::uint8_t, 768>;
+
+// The mode-13h display memory (A000:0000), set as the first act of the program.
+extern std::uint8_t* screen;
+// The two heap FrameBuffers: the frame being composed, and the background.
+extern std::uint8_t* workBuffer;
+extern std::uint8_t* backgroundBuffer;
+
+void setGraphicsMode();
+void setTextMode();
+// Any BIOS mode: the low byte of the argument.
+void setVideoMode(std::uint16_t mode);
+// All 256 colour registers, components as they are.
+void setPalette(const Palette& palette);
+
+// Copies count bytes, also between overlapping areas. Source first.
+void copyBytes(const void* source, void* destination, std::uint16_t count);
+void fillFrame(std::uint8_t* frame, std::uint8_t value);
+void clearFrame(std::uint8_t* frame);
+
+// Copies the width x height rectangle at (x, y) of the source FrameBuffer
+// into a packed bitmap of width x height bytes.
+void cutRectangle(std::int16_t x, std::int16_t y, const std::uint8_t* source, std::uint8_t* destination,
+                  std::uint16_t width, std::uint16_t height);
+
+// Copies the rectangle at (x, y) of the source to the same place in display
+// memory, two pixels at a time (an odd width leaves its last column).
+void putWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height,
+               const std::uint8_t* source);
+// Stores zero into the same rectangle of the destination, two pixels at a time.
+void clearWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height,
+                 std::uint8_t* destination);

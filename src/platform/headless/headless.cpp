@@ -1,0 +1,252 @@
+#include "platform/headless/headless.h"
+
+#include "platform/platform.h"
+#include "platform/vga_palette.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace headless {
+
+namespace {
+
+struct State {
+    Session session;
+    std::size_t nextKey = 0;
+    std::uint32_t pauseLeft = 0;  // polls that still find nothing before keys[nextKey]
+    std::uint32_t idleLeft = 0;
+
+    std::uint8_t mode = platform::textMode;
+    std::array<std::uint8_t, platform::displayMemorySize> display{};
+    std::array<std::uint8_t, 768> dac{};
+    std::vector<ShownFrame> frames;
+    std::size_t frameCount = 0;
+
+    std::vector<void*> blocks;
+    std::size_t bytes = 0;
+    std::vector<std::size_t> sizes;
+    std::size_t requests = 0;
+};
+
+// Constructed on first use, so the static initialiser that obtains the frame
+// buffers before main can already use the heap.
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Moves on to the next step of the script and starts its pause.
+void advance(State& s)
+{
+    ++s.nextKey;
+    s.pauseLeft = s.nextKey < s.session.keys.size() ? s.session.keys[s.nextKey].pausePolls : 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::string* error)
+{
+    auto fail = [&](std::string message) -> std::optional<std::vector<KeyStep>> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    std::vector<KeyStep> steps;
+    std::uint32_t pause = 0;
+    auto type = [&](std::uint8_t character) {
+        steps.push_back({pause, character});
+        pause = 0;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            type(static_cast<std::uint8_t>(text[i]));
+            continue;
+        }
+        if (++i == text.size()) return fail("a backslash ends the key text");
+        switch (text[i]) {
+        case 'e':
+            type(27);
+            break;
+        case '\\':
+            type('\\');
+            break;
+        case 'x': {
+            int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
+            int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
+            if (high < 0 || low < 0) return fail("\\x needs two hex digits");
+            type(static_cast<std::uint8_t>(high * 16 + low));
+            i += 2;
+            break;
+        }
+        case 'p': {
+            std::size_t end = text.find(';', i + 1);
+            if (end == std::string_view::npos || end == i + 1) return fail("\\p needs a number and a ';'");
+            std::uint64_t polls = 0;
+            for (std::size_t d = i + 1; d < end; ++d) {
+                if (text[d] < '0' || text[d] > '9') return fail("\\p needs a number and a ';'");
+                polls = polls * 10 + static_cast<std::uint64_t>(text[d] - '0');
+                if (polls > 0xFFFFFFFFu) return fail("\\p pause is too long");
+            }
+            pause = static_cast<std::uint32_t>(std::min<std::uint64_t>(polls + pause, 0xFFFFFFFFu));
+            i = end;
+            break;
+        }
+        default:
+            return fail(std::string("unknown escape \\") + text[i]);
+        }
+    }
+    if (pause > 0) steps.push_back({pause, std::nullopt});
+    return steps;
+}
+
+void begin(Session session)
+{
+    end();
+    State& s = state();
+    s.session = std::move(session);
+    s.nextKey = 0;
+    s.pauseLeft = s.session.keys.empty() ? 0 : s.session.keys[0].pausePolls;
+    s.idleLeft = s.session.idlePolls;
+    s.mode = platform::textMode;
+    s.display.fill(0);
+    s.dac.fill(0);
+    s.frames.clear();
+    s.frameCount = 0;
+    s.requests = 0;
+}
+
+void end()
+{
+    State& s = state();
+    for (void* block : s.blocks) std::free(block);
+    s.blocks.clear();
+    s.sizes.clear();
+    s.bytes = 0;
+}
+
+const std::vector<ShownFrame>& shownFrames() { return state().frames; }
+std::size_t shownFrameCount() { return state().frameCount; }
+std::uint8_t videoMode() { return state().mode; }
+const std::array<std::uint8_t, 768>& colourRegisters() { return state().dac; }
+std::size_t heapRequests() { return state().requests; }
+std::size_t blocksInUse() { return state().blocks.size(); }
+std::size_t bytesInUse() { return state().bytes; }
+
+}  // namespace headless
+
+namespace platform {
+
+using headless::state;
+
+void setVideoMode(std::uint8_t mode)
+{
+    auto& s = state();
+    s.mode = mode;
+    if (mode == graphicsMode) {
+        s.display.fill(0);
+        s.dac = defaultVgaPalette();
+    }
+}
+
+void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
+{
+    auto& s = state();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t entry = (first + i) & 0xFF;  // the DAC's index register wraps
+        for (int component = 0; component < 3; ++component) {
+            s.dac[entry * 3 + component] = rgb[i * 3 + component] & 0x3F;
+        }
+    }
+}
+
+std::uint8_t* displayMemory() { return state().display.data(); }
+
+void frameShown()
+{
+    auto& s = state();
+    ++s.frameCount;
+    if (s.session.keep == headless::KeepFrames::none && !s.session.onFrame) return;
+    headless::ShownFrame frame;
+    std::memcpy(frame.pixels.data(), s.display.data(), frame.pixels.size());
+    frame.palette = s.dac;
+    if (s.session.onFrame) s.session.onFrame(frame);
+    if (s.session.keep == headless::KeepFrames::all) {
+        s.frames.push_back(frame);
+    } else if (s.session.keep == headless::KeepFrames::last) {
+        s.frames.assign(1, frame);
+    }
+}
+
+bool keyWaiting()
+{
+    auto& s = state();
+    for (;;) {
+        if (s.pauseLeft > 0) {
+            --s.pauseLeft;
+            return false;
+        }
+        if (s.nextKey == s.session.keys.size() || s.session.keys[s.nextKey].character) break;
+        advance(s);  // a pause at the end of the script, now spent
+    }
+    if (s.nextKey < s.session.keys.size()) {
+        if (*s.session.keys[s.nextKey].character == 3) throw ProgramBreak{};  // Ctrl-C
+        return true;
+    }
+    if (s.idleLeft > 0) {
+        --s.idleLeft;
+        return false;
+    }
+    throw ProgramBreak{};  // the script is over: stop as Ctrl-Break would
+}
+
+std::uint8_t readKey()
+{
+    auto& s = state();
+    // A read without a waiting key would wait for ever; with the script used
+    // up, nothing will ever come.
+    while (!keyWaiting()) {
+    }
+    std::uint8_t character = *s.session.keys[s.nextKey].character;
+    advance(s);
+    return character;
+}
+
+void* allocate(std::size_t bytes)
+{
+    auto& s = state();
+    ++s.requests;
+    if (s.requests == s.session.failingRequest) abnormalTermination();
+    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (!block) abnormalTermination();
+    s.blocks.push_back(block);
+    s.sizes.push_back(bytes);
+    s.bytes += bytes;
+    return block;
+}
+
+void release(void* block)
+{
+    auto& s = state();
+    auto found = std::find(s.blocks.begin(), s.blocks.end(), block);
+    if (found == s.blocks.end()) {
+        std::fputs("headless heap: release of a block it does not hold\n", stderr);
+        std::abort();
+    }
+    auto index = static_cast<std::size_t>(found - s.blocks.begin());
+    s.bytes -= s.sizes[index];
+    s.blocks.erase(found);
+    s.sizes.erase(s.sizes.begin() + static_cast<std::ptrdiff_t>(index));
+    std::free(block);
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The headless backend: display memory, colour registers and video mode in
+// memory, keys from a script, every shown frame recorded with its palette,
+// and a heap that tracks its blocks (and can be told to fail).
+//
+// A session is one run of the program. begin() resets everything; end()
+// releases every block obtained since, so runs can follow each other in one
+// process and leave nothing behind.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+// One step of a key script: wait `pausePolls` polls that find no key, then
+// type `character` (unless this is a pure pause at the end).
+struct KeyStep {
+    std::uint32_t pausePolls = 0;
+    std::optional<std::uint8_t> character;
+};
+
+// What was on the display when the program said a frame was complete.
+struct ShownFrame {
+    std::array<std::uint8_t, 64000> pixels;
+    std::array<std::uint8_t, 768> palette;  // the colour registers, 6-bit
+};
+
+enum class KeepFrames { all, last, none };
+
+struct Session {
+    std::vector<KeyStep> keys;
+    // Once the keys are used up, this many further polls find no key; the
+    // poll after them ends the run as Ctrl-Break would.
+    std::uint32_t idlePolls = 0;
+    // The request number (1 = the first) that fails; 0 = none fails.
+    std::uint32_t failingRequest = 0;
+    KeepFrames keep = KeepFrames::all;
+    // Called for every shown frame, before it is kept.
+    std::function<void(const ShownFrame&)> onFrame;
+};
+
+// Text of the capture tool's --keys: characters as typed, with the escapes
+// \e (Esc), \xHH (any byte), \\ and \pN; (N polls without a key).
+// Returns nothing for a malformed escape; `error` then says what is wrong.
+std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::string* error = nullptr);
+
+void begin(Session session);
+void end();
+
+const std::vector<ShownFrame>& shownFrames();
+std::size_t shownFrameCount();
+std::uint8_t videoMode();
+const std::array<std::uint8_t, 768>& colourRegisters();
+
+std::size_t heapRequests();  // requests so far in this session
+std::size_t blocksInUse();
+std::size_t bytesInUse();
+
+}  // namespace headless

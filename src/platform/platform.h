@@ -1,0 +1,54 @@
+// The layer that stands in for DOS, the video BIOS and VGA memory.
+//
+// The program sees only this header. Two backends implement it, chosen at
+// link time: platform_window (SDL2, a real window and keyboard) and
+// platform_headless (memory only, scripted keys, every shown frame recorded).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr std::uint8_t graphicsMode = 0x13;  // 320 x 200, 256 colours
+inline constexpr std::uint8_t textMode = 0x03;      // 80 x 25 colour text
+inline constexpr std::size_t displayMemorySize = 65536;
+
+// Thrown from keyWaiting when Ctrl-C or Ctrl-Break is found (or the window is
+// closed). Nothing in the program catches it: like the DOS default break
+// handling it ends the program on the spot, with the display left as it is.
+struct ProgramBreak {};
+
+// Video BIOS function 00h. Mode 13h clears display memory to 0 and loads the
+// standard VGA palette; mode 03h puts the display back in text mode.
+void setVideoMode(std::uint8_t mode);
+
+// Video BIOS function 10h/12h: count colour registers from first, three
+// bytes each. The DAC keeps the low 6 bits of each component.
+void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb);
+
+// What the program calls A000:0000: displayMemorySize bytes.
+std::uint8_t* displayMemory();
+
+// A whole frame has just been copied into display memory. The window puts it
+// on screen for one refresh; the headless backend records it.
+void frameShown();
+
+// DOS function 0Bh: is a key waiting? Never blocks. Throws ProgramBreak on
+// Ctrl-C or Ctrl-Break.
+bool keyWaiting();
+
+// DOS function 07h: one character without echo; waits for it. An extended key
+// arrives as 0 followed by its BIOS scan code.
+std::uint8_t readKey();
+
+// One heap block, zeroed. Never returns null: a request that cannot be met
+// writes "Abnormal program termination" on standard error and ends the
+// process at once with status 3.
+void* allocate(std::size_t bytes);
+void release(void* block);
+
+// The end of a failed heap request, shared by both backends.
+[[noreturn]] void abnormalTermination();
+
+}  // namespace platform

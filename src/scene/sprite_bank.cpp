@@ -1,0 +1,50 @@
+#include "display/frame_buffer.h"
+#include "image/pcx.h"
+#include "platform/platform.h"
+#include "scene/scene.h"
+
+#include <cstring>
+
+namespace {
+
+// Top-left corners of sprites 0 to 7 on the sheet: two rows of four.
+constexpr std::int16_t sheetCorners[8][2] = {
+    {0, 0}, {64, 0}, {128, 0}, {192, 0}, {0, 64}, {64, 64}, {128, 64}, {192, 64},
+};
+
+constexpr SceneObject startingObjects[4] = {
+    {-620, 800, 128, 0},
+    {720, 750, 128, 1},
+    {-120, 700, 128, 2},
+    {120, 600, 128, 3},
+};
+
+}  // namespace
+
+void allocateSprites(std::int16_t count, Scene* scene)
+{
+    auto bytes = static_cast<std::size_t>(count < 0 ? 0 : count);
+    scene->sprites = static_cast<std::uint8_t**>(platform::allocate(bytes * sizeof(std::uint8_t*)));
+    for (std::int16_t i = 0; i < count; ++i) {
+        scene->sprites[i] = static_cast<std::uint8_t*>(platform::allocate(spriteBytes));
+    }
+    scene->spriteCount = count;
+}
+
+void allocateObjects(std::int16_t count, Scene* scene)
+{
+    auto objects = static_cast<std::size_t>(count < 0 ? 0 : count);
+    scene->objects = static_cast<SceneObject*>(platform::allocate(objects * sizeof(SceneObject)));
+    scene->objectCount = count;
+}
+
+void loadSpriteSheet(Scene* scene)
+{
+    loadPicture("obj16.pcx", workBuffer, 1);
+    for (int i = 0; i < 8; ++i) {
+        cutRectangle(sheetCorners[i][0], sheetCorners[i][1], workBuffer, scene->sprites[i], spriteSize,
+                     spriteSize);
+    }
+    std::memset(scene->sprites[highlightFrame], 1, spriteBytes);
+    for (int i = 0; i < 4; ++i) scene->objects[i] = startingObjects[i];
+}

@@ -1,0 +1,52 @@
+// Runs the whole program in process on the headless backend, in a folder of
+// pictures made for the test.
+#pragma once
+
+#include "platform/headless/headless.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+using Pixels = std::vector<std::uint8_t>;     // 64,000 palette indices
+using Palette8 = std::array<std::uint8_t, 768>;  // 8-bit components, as a PCX file holds them
+
+struct DemoRun {
+    std::vector<headless::ShownFrame> frames;
+    bool endedByBreak = false;  // the script ran out (or Ctrl-C), rather than Esc
+    int status = 0;
+    std::uint8_t finalMode = 0;
+};
+
+// Runs the program from the frame buffers' allocation to its end, with the
+// given key text (capture-tool syntax). The current folder must hold the
+// pictures. Everything the run obtained is released afterwards.
+DemoRun runDemo(std::string_view keys, headless::Session session = {});
+
+// A fresh temporary folder that is the current folder while the object lives.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// A palette whose 8-bit components encode the index (so every entry differs).
+Palette8 testPalette();
+
+// Writes obj16.pcx and obj16bg.pcx into the current folder.
+void writePictures(const Pixels& sheet, const Pixels& background, const Palette8& palette = testPalette());
+
+}  // namespace testing_support

@@ -1,0 +1,61 @@
+#include "pcx_encode.h"
+
+#include "image/pcx.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace pcx {
+
+std::vector<std::uint8_t> encodeLine(const std::uint8_t* line, std::size_t length)
+{
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < length;) {
+        std::size_t run = 1;
+        while (i + run < length && run < 63 && line[i + run] == line[i]) ++run;
+        // A single byte below the marker range stands for itself; anything
+        // else needs a count in front of it.
+        if (run > 1 || line[i] >= pcxRunMarker) out.push_back(static_cast<std::uint8_t>(pcxRunMarker | run));
+        out.push_back(line[i]);
+        i += run;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const std::array<std::uint8_t, 768>& palette)
+{
+    PcxHeader header{};
+    header.manufacturer = 10;
+    header.version = 5;
+    header.encoding = 1;
+    header.bitsPerPixel = 8;
+    header.xMax = screenWidth - 1;
+    header.yMax = screenHeight - 1;
+    header.horizontalDpi = 72;
+    header.verticalDpi = 72;
+    header.planes = 1;
+    header.bytesPerLine = screenWidth;
+    header.paletteInfo = 1;
+    header.screenWidth = screenWidth;
+    header.screenHeight = screenHeight;
+
+    std::vector<std::uint8_t> file(sizeof header);
+    std::memcpy(file.data(), &header, sizeof header);
+    for (int row = 0; row < screenHeight; ++row) {
+        auto line = encodeLine(pixels.data() + row * screenWidth, screenWidth);
+        file.insert(file.end(), line.begin(), line.end());
+    }
+    file.push_back(0x0C);
+    file.insert(file.end(), palette.begin(), palette.end());
+    return file;
+}
+
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace pcx
