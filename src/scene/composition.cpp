@@ -1,23 +1,26 @@
+#include "scene/composition.h"
+
 #include "display/fixed_width.h"
 #include "platform/platform.h"
-#include "scene/scene.h"
 
 #include <cstddef>
 
-// Orders the objects by falling depth with a selection of the maximum, then
-// draws them in that order.
-//
-// The selection starts each pass from -16834, so an object whose depth (as
-// its low 16 bits) lies below that is never chosen; a pass that finds nothing
-// repeats the index of the pass before. Equal keys go to the later object,
-// which is then drawn first.
-void renderScene(const Scene* scene)
-{
-    const auto count = static_cast<std::size_t>(scene->objectCount < 0 ? 0 : scene->objectCount);
-    auto* placed = static_cast<std::uint8_t*>(platform::allocate(count));
-    auto* key = static_cast<std::int16_t*>(platform::allocate(count * sizeof(std::int16_t)));
-    auto* order = static_cast<std::uint8_t*>(platform::allocate(count));
+namespace {
 
+std::size_t objectsIn(const Scene* scene)
+{
+    return static_cast<std::size_t>(scene->objectCount < 0 ? 0 : scene->objectCount);
+}
+
+}  // namespace
+
+// A selection of the maximum over the low 16 bits of each depth. Every pass
+// starts from -16834, so an object whose key lies below that is never chosen;
+// a pass that finds nothing repeats the index of the pass before. Equal keys
+// go to the later object, which is then drawn first.
+void paintersOrder(const Scene* scene, std::uint8_t* placed, std::int16_t* key, std::uint8_t* order)
+{
+    const std::size_t count = objectsIn(scene);
     for (std::size_t i = 0; i < count; ++i) {
         placed[i] = 0;
         key[i] = wrap16(scene->objects[i].depth);
@@ -35,7 +38,16 @@ void renderScene(const Scene* scene)
         order[pass] = static_cast<std::uint8_t>(chosen);
         placed[chosen] = 1;
     }
+}
 
+void renderScene(const Scene* scene)
+{
+    const std::size_t count = objectsIn(scene);
+    auto* placed = static_cast<std::uint8_t*>(platform::allocate(count));
+    auto* key = static_cast<std::int16_t*>(platform::allocate(count * sizeof(std::int16_t)));
+    auto* order = static_cast<std::uint8_t*>(platform::allocate(count));
+
+    paintersOrder(scene, placed, key, order);
     for (std::size_t pass = 0; pass < count; ++pass) drawScaledSprite(order[pass], scene);
 
     platform::release(placed);
