@@ -12,6 +12,12 @@ namespace headless {
 
 namespace {
 
+struct Block {
+    void* address;
+    std::size_t bytes;
+    bool ofSession;  // false: obtained outside a session, kept to the end of the process
+};
+
 struct State {
     Session session;
     std::size_t nextKey = 0;
@@ -24,9 +30,9 @@ struct State {
     std::vector<ShownFrame> frames;
     std::size_t frameCount = 0;
 
-    std::vector<void*> blocks;
+    bool inSession = false;
+    std::vector<Block> blocks;
     std::size_t bytes = 0;
-    std::vector<std::size_t> sizes;
     std::size_t requests = 0;
 };
 
@@ -123,15 +129,23 @@ void begin(Session session)
     s.frames.clear();
     s.frameCount = 0;
     s.requests = 0;
+    s.inSession = true;
 }
 
 void end()
 {
     State& s = state();
-    for (void* block : s.blocks) std::free(block);
-    s.blocks.clear();
-    s.sizes.clear();
-    s.bytes = 0;
+    std::vector<Block> kept;
+    for (const Block& block : s.blocks) {
+        if (block.ofSession) {
+            s.bytes -= block.bytes;
+            std::free(block.address);
+        } else {
+            kept.push_back(block);
+        }
+    }
+    s.blocks = std::move(kept);
+    s.inSession = false;
 }
 
 const std::vector<ShownFrame>& shownFrames() { return state().frames; }
@@ -228,8 +242,7 @@ void* allocate(std::size_t bytes)
     if (s.requests == s.session.failingRequest) abnormalTermination();
     void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
     if (!block) abnormalTermination();
-    s.blocks.push_back(block);
-    s.sizes.push_back(bytes);
+    s.blocks.push_back({block, bytes, s.inSession});
     s.bytes += bytes;
     return block;
 }
@@ -237,15 +250,14 @@ void* allocate(std::size_t bytes)
 void release(void* block)
 {
     auto& s = state();
-    auto found = std::find(s.blocks.begin(), s.blocks.end(), block);
+    auto found = std::find_if(s.blocks.begin(), s.blocks.end(),
+                              [&](const headless::Block& held) { return held.address == block; });
     if (found == s.blocks.end()) {
         std::fputs("headless heap: release of a block it does not hold\n", stderr);
         std::abort();
     }
-    auto index = static_cast<std::size_t>(found - s.blocks.begin());
-    s.bytes -= s.sizes[index];
+    s.bytes -= found->bytes;
     s.blocks.erase(found);
-    s.sizes.erase(s.sizes.begin() + static_cast<std::ptrdiff_t>(index));
     std::free(block);
 }
 

@@ -4,7 +4,9 @@
 //
 // A session is one run of the program. begin() resets everything; end()
 // releases every block obtained since, so runs can follow each other in one
-// process and leave nothing behind.
+// process and leave nothing behind. Blocks obtained outside a session (the
+// frame buffers a static initialiser obtains before main) are the process's:
+// no end() releases them.
 #pragma once
 
 #include <array>
@@ -59,7 +61,7 @@ std::uint8_t videoMode();
 const std::array<std::uint8_t, 768>& colourRegisters();
 
 std::size_t heapRequests();  // requests so far in this session
-std::size_t blocksInUse();
+std::size_t blocksInUse();  // every block held, the process's included
 std::size_t bytesInUse();
 
 }  // namespace headless

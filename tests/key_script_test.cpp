@@ -1,0 +1,134 @@
+// The key text of the capture tool, and how the headless console plays it
+// back to the program's polls.
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using headless::KeyStep;
+
+struct ParseCase {
+    const char* text;
+    std::vector<KeyStep> steps;
+};
+
+std::string describe(const std::vector<KeyStep>& steps)
+{
+    std::ostringstream out;
+    for (const KeyStep& step : steps) {
+        out << '[' << step.pausePolls << ' ';
+        if (step.character) {
+            out << int{*step.character};
+        } else {
+            out << '-';
+        }
+        out << ']';
+    }
+    return out.str();
+}
+
+KeyStep key(std::uint8_t character, std::uint32_t pause = 0) { return {pause, character}; }
+KeyStep pauseOnly(std::uint32_t pause) { return {pause, std::nullopt}; }
+
+class KeyScriptParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(KeyScriptParse, GivesTheSteps)
+{
+    std::string error;
+    auto steps = headless::parseKeyScript(GetParam().text, &error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(describe(*steps), describe(GetParam().steps));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeyScriptParse,
+    ::testing::Values(
+        ParseCase{"", {}},
+        ParseCase{"333t \\e", {key('3'), key('3'), key('3'), key('t'), key(' '), key(27)}},
+        ParseCase{"\\x00\\x74", {key(0), key(116)}},
+        ParseCase{"\\xfF\\xAb\\x0a", {key(255), key(0xAB), key(10)}},
+        ParseCase{"\\\\e", {key('\\'), key('e')}},
+        ParseCase{"\\x03", {key(3)}},
+        ParseCase{"\\x1b\\e", {key(27), key(27)}},
+        ParseCase{"x;p", {key('x'), key(';'), key('p')}},
+        ParseCase{"\\p5;1", {key('1', 5)}},
+        ParseCase{"1\\p3;\\p4;2", {key('1'), key('2', 7)}},
+        ParseCase{"\\p0;1", {key('1')}},
+        ParseCase{"1\\p0;", {key('1')}},
+        ParseCase{"1\\p12;", {key('1'), pauseOnly(12)}},
+        ParseCase{"\\p007;3", {key('3', 7)}},
+        ParseCase{"\\p4294967295;a", {key('a', 4294967295u)}},
+        ParseCase{"\\p4294967295;\\p9;a", {key('a', 4294967295u)}}));
+
+struct BadCase {
+    const char* text;
+};
+
+class KeyScriptReject : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(KeyScriptReject, SaysWhy)
+{
+    std::string error;
+    EXPECT_FALSE(headless::parseKeyScript(GetParam().text, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, KeyScriptReject,
+                         ::testing::Values(BadCase{"\\q"}, BadCase{"12\\E"}, BadCase{"\\X41"}, BadCase{"\\x4"},
+                                           BadCase{"\\x4g"}, BadCase{"\\x"}, BadCase{"\\xg0"}, BadCase{"\\p;"},
+                                           BadCase{"\\pX;"}, BadCase{"\\p5"}, BadCase{"\\p1 ;"},
+                                           BadCase{"\\p-1;"}, BadCase{"\\p4294967296;"}, BadCase{"abc\\"},
+                                           BadCase{"\\"}, BadCase{"\\\\\\"}));
+
+// What the frame loop sees, poll by poll: '.' a poll that finds nothing, the
+// character read after a poll that finds one, '!' the poll that breaks the run.
+std::string playBack(const char* text, std::uint32_t idle, std::size_t maxPolls = 100)
+{
+    headless::Session session;
+    session.keys = headless::parseKeyScript(text).value();
+    session.idlePolls = idle;
+    headless::begin(std::move(session));
+    std::string seen;
+    try {
+        for (std::size_t poll = 0; poll < maxPolls; ++poll) {
+            if (platform::keyWaiting()) {
+                std::uint8_t character = platform::readKey();
+                seen += character == 27 ? 'E' : static_cast<char>(character);
+            } else {
+                seen += '.';
+            }
+        }
+    } catch (const platform::ProgramBreak&) {
+        seen += '!';
+    }
+    headless::end();
+    return seen;
+}
+
+struct PlayCase {
+    const char* text;
+    std::uint32_t idle;
+    const char* seen;
+};
+
+class KeyScriptPlayBack : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(KeyScriptPlayBack, PollByPoll) { EXPECT_EQ(playBack(GetParam().text, GetParam().idle), GetParam().seen); }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptPlayBack,
+                         ::testing::Values(PlayCase{"", 0, "!"}, PlayCase{"", 3, "...!"},
+                                           PlayCase{"ab", 0, "ab!"}, PlayCase{"ab", 2, "ab..!"},
+                                           PlayCase{"\\p2;a\\p1;b", 0, "..a.b!"},
+                                           PlayCase{"a\\p3;", 1, "a....!"},
+                                           PlayCase{"a\\p2;\\p0;b", 0, "a..b!"},
+                                           PlayCase{"\\ex", 0, "Ex!"},
+                                           PlayCase{"a\\x03b", 5, "a!"},
+                                           PlayCase{"\\p2;\\x03", 0, "..!"}));
+
+}  // namespace
