@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The demo in a web browser, built with Emscripten.
+#   scripts/web.sh build          the pictures natively (build/release), then build/web
+#   scripts/web.sh serve [PORT]   build, then serve build/web on 127.0.0.1 (8080; 0 = any port)
+#   scripts/web.sh test           build, then the page in Chromium against the capture tool
+#
+# SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+native_build=${SPRITEDEMO_NATIVE_BUILD:-build/release}
+
+web_packages=(emscripten python3)
+# Debian's emcc runs under the Node on the machine, which may not search
+# Debian's module folder.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+build_web() {
+    need_packages "${build_packages[@]}" "${web_packages[@]}"
+    echo "==> Building the pictures and the capture tool natively ($native_build)"
+    if [ "$native_build" = build/release ]; then
+        cmake --preset release >/dev/null
+    else
+        cmake -S . -B "$native_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$native_build" --target demo_pictures spritedemo-capture
+    local pictures
+    pictures=$(cd "$native_build" && pwd)/pictures
+    echo "==> Configuring and building the web version (build/web)"
+    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPRITEDEMO_PICTURES="$pictures" >/dev/null
+    cmake --build build/web
+}
+
+case "${1:-}" in
+build)
+    build_web
+    ;;
+serve)
+    build_web
+    echo "==> Serving build/web on 127.0.0.1 only"
+    exec python3 scripts/serve-web.py build/web "${2:-8080}"
+    ;;
+test)
+    build_web
+    if ! need_packages chromium; then
+        echo "==> SKIPPED: the browser test: Chromium cannot be installed on this machine"
+        exit 0
+    fi
+    echo "==> Testing the page in Chromium"
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    SPRITEDEMO_WEB=build/web SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
+    ;;
+*)
+    echo "usage: scripts/web.sh build | serve [PORT] | test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,17 @@
+// The VGA's colour registers (the DAC), as the backends that keep them in
+// memory store into them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+using ColourRegisters = std::array<std::uint8_t, 768>;  // 256 x red, green, blue, 6-bit
+
+// Video BIOS function 10h/12h on the registers: count entries from first,
+// the index wrapping after 255 as the DAC's index register does, each
+// component cut to its low 6 bits.
+void storeColourRegisters(ColourRegisters* registers, std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb);
+
+}  // namespace platform

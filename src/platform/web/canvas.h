@@ -1,0 +1,28 @@
+// Mode-13h pixels as the RGBA bytes of a canvas's ImageData.
+#pragma once
+
+#include "platform/colour_registers.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace web {
+
+inline constexpr int pictureWidth = 320;
+inline constexpr int pictureHeight = 200;
+inline constexpr std::size_t picturePixels = 64000;
+
+using platform::ColourRegisters;
+using CanvasPixels = std::array<std::uint8_t, picturePixels * 4>;
+
+// A 6-bit DAC component over 8 bits, (c << 2) | (c >> 4): 0 stays 0, 63
+// becomes 255, and a frame written as a PNG with the same expansion has
+// the very same colours.
+std::uint8_t expandComponent(std::uint8_t component);
+
+// The first 64,000 bytes of display memory through the colour registers,
+// every pixel opaque.
+void convertFrame(const std::uint8_t* pixels, const ColourRegisters* registers, CanvasPixels* canvas);
+
+}  // namespace web

@@ -1,0 +1,85 @@
+#include "platform/web/keymap.h"
+
+#include <array>
+
+namespace web {
+
+namespace {
+
+constexpr std::uint8_t enterKey = 13;
+constexpr std::uint8_t escapeKey = 27;
+constexpr std::uint8_t backspaceKey = 8;
+constexpr std::uint8_t tabKey = 9;
+constexpr std::uint8_t shiftTabScanCode = 15;
+constexpr std::uint8_t breakCharacter = 3;  // Ctrl+C
+
+struct ExtendedKey {
+    std::string_view name;
+    std::uint8_t plain;
+    std::uint8_t withCtrl;  // Ctrl changes the codes of the cursor block only
+};
+
+// BIOS scan codes by `key` name. The keypad with NumLock off is named as the
+// cursor block it stands for.
+constexpr std::array<ExtendedKey, 22> extendedKeys{{
+    {"ArrowUp", 72, 141},    {"ArrowDown", 80, 145}, {"ArrowLeft", 75, 115}, {"ArrowRight", 77, 116},
+    {"Home", 71, 119},       {"End", 79, 117},       {"PageUp", 73, 132},    {"PageDown", 81, 118},
+    {"Insert", 82, 146},     {"Delete", 83, 147},    {"F1", 59, 59},         {"F2", 60, 60},
+    {"F3", 61, 61},          {"F4", 62, 62},         {"F5", 63, 63},         {"F6", 64, 64},
+    {"F7", 65, 65},          {"F8", 66, 66},         {"F9", 67, 67},         {"F10", 68, 68},
+    {"F11", 133, 133},       {"F12", 134, 134},
+}};
+
+MappedKey one(std::uint8_t character, std::uint8_t scanCode = 0) { return {KeyAction::keystroke, {character, scanCode}}; }
+
+MappedKey only(KeyAction action) { return {action, {}}; }
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The letter a key stands for under the page's layout; where the layout has
+// no Latin letter there, the letter of the key's US position.
+char letterOf(const PageKey* event)
+{
+    if (event->key.size() == 1) return isLetter(event->key[0]) ? event->key[0] : 0;
+    // A character beyond ASCII, one of 2 to 4 bytes of UTF-8.
+    bool nonLatin = event->key.size() <= 4 && static_cast<unsigned char>(event->key[0]) >= 0xC0;
+    if (nonLatin && event->code.size() == 4 && event->code.starts_with("Key") && isLetter(event->code[3])) {
+        return event->code[3];
+    }
+    return 0;
+}
+
+}  // namespace
+
+MappedKey mapPageKey(const PageKey* event)
+{
+    // The system's and the browser's own shortcuts.
+    if (event->meta) return {};
+    const std::string_view key = event->key;
+
+    if (key == "Enter") {
+        if (!event->alt) return one(enterKey);
+        // Holding Alt+Enter down must not flip the page to and fro.
+        return only(event->repeat ? KeyAction::none : KeyAction::toggleFullScreen);
+    }
+    // Chromium names Ctrl+Pause "Cancel".
+    if (key == "Cancel" || (key == "Pause" && event->ctrl)) return only(KeyAction::programBreak);
+    if (event->ctrl && !event->alt) {
+        if (char letter = letterOf(event)) {
+            auto character = static_cast<std::uint8_t>((letter | 0x20) - 'a' + 1);
+            return character == breakCharacter ? only(KeyAction::programBreak) : one(character);
+        }
+    }
+    if (key == "Escape") return one(escapeKey);
+    if (key == "Backspace") return one(backspaceKey);
+    if (key == "Tab") return event->shift ? one(0, shiftTabScanCode) : one(tabKey);
+    for (const ExtendedKey& extended : extendedKeys) {
+        if (key == extended.name) return one(0, event->ctrl ? extended.withCtrl : extended.plain);
+    }
+    if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) return one(static_cast<std::uint8_t>(key[0]));
+    // Characters beyond ASCII have no DOS character; dead keys and the
+    // modifiers alone type nothing.
+    return {};
+}
+
+}  // namespace web

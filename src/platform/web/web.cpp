@@ -1,0 +1,202 @@
+// The web backend: mode 13h drawn into the page's canvas, the page's
+// keyboard as the DOS console, the C heap. Depends on: Emscripten (html5,
+// ASYNCIFY), platform_common.
+//
+// The program's frame loop runs as it is. Each shown frame is drawn and then
+// the program sleeps until the browser's next animation frame, so every
+// frame stays up for one refresh and the page goes on taking keys.
+#include "platform/colour_registers.h"
+#include "platform/platform.h"
+#include "platform/type_ahead.h"
+#include "platform/vga_palette.h"
+#include "platform/web/canvas.h"
+#include "platform/web/keymap.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+// Module.canvas is the page's 320 x 200 canvas.
+EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height), {
+    var canvas = Module['canvas'];
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+});
+
+// Text mode shows nothing of ours.
+EM_JS(void, blankPicture, (), {
+    var canvas = Module['canvas'];
+    var context = canvas.getContext('2d');
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+});
+
+EM_ASYNC_JS(void, waitForAnimationFrame, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+EM_JS(void, toggleFullScreen, (), {
+    if (Module['toggleFullScreen']) Module['toggleFullScreen']();
+});
+
+// What the page can see of the run: frames shown, characters put into the
+// type-ahead buffer and read from it, and the polls since the last read
+// that found no key.
+EM_JS(void, reportProgress, (unsigned framesShown, unsigned charactersTyped, unsigned charactersRead, unsigned idlePolls), {
+    Module['progress'] = {framesShown: framesShown, charactersTyped: charactersTyped,
+                          charactersRead: charactersRead, idlePolls: idlePolls};
+});
+
+namespace web {
+
+namespace {
+
+struct State {
+    std::array<std::uint8_t, platform::displayMemorySize> display{};
+    ColourRegisters dac{};
+    CanvasPixels canvas{};
+    bool graphics = false;
+    bool breakPending = false;
+    bool frameSincePoll = false;
+    platform::TypeAhead typeAhead;
+    unsigned framesShown = 0;
+    unsigned charactersTyped = 0;
+    unsigned charactersRead = 0;
+    unsigned idlePolls = 0;
+};
+
+void report(const State* s) { reportProgress(s->framesShown, s->charactersTyped, s->charactersRead, s->idlePolls); }
+
+EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
+{
+    auto* s = static_cast<State*>(userData);
+    PageKey key{event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
+                event->altKey != 0, event->metaKey != 0, event->repeat != 0};
+    MappedKey mapped = mapPageKey(&key);
+    switch (mapped.action) {
+    case KeyAction::none:
+        return EM_FALSE;
+    case KeyAction::keystroke:
+        if (platform::typeKeystroke(&s->typeAhead, mapped.keystroke)) {
+            s->charactersTyped += mapped.keystroke.character == 0 ? 2 : 1;
+            report(s);
+        }
+        break;
+    case KeyAction::programBreak:
+        s->breakPending = true;
+        break;
+    case KeyAction::toggleFullScreen:
+        toggleFullScreen();
+        break;
+    }
+    return EM_TRUE;  // the page must not also scroll, move the focus or the like
+}
+
+bool listenToKeys(State* s)
+{
+    if (emscripten_set_keydown_callback("#canvas", s, EM_FALSE, keyDown) == EMSCRIPTEN_RESULT_SUCCESS) return true;
+    std::fputs("spritedemo: the page has no canvas to take the keys\n", stderr);
+    return false;
+}
+
+// Constructed on first use, which is the program's first video or console
+// call; the heap needs none of it.
+State& state()
+{
+    static State instance;
+    [[maybe_unused]] static const bool listening = listenToKeys(&instance);
+    return instance;
+}
+
+void present(State* s)
+{
+    convertFrame(s->display.data(), &s->dac, &s->canvas);
+    drawPicture(s->canvas.data(), pictureWidth, pictureHeight);
+}
+
+}  // namespace
+
+}  // namespace web
+
+namespace platform {
+
+using web::state;
+
+void setVideoMode(std::uint8_t mode)
+{
+    auto& s = state();
+    s.graphics = mode == graphicsMode;
+    if (s.graphics) {
+        s.display.fill(0);
+        s.dac = defaultVgaPalette();
+        web::present(&s);
+    } else {
+        blankPicture();
+    }
+}
+
+void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
+{
+    storeColourRegisters(&state().dac, first, count, rgb);
+}
+
+std::uint8_t* displayMemory() { return state().display.data(); }
+
+void frameShown()
+{
+    auto& s = state();
+    if (s.graphics) web::present(&s);
+    ++s.framesShown;
+    s.frameSincePoll = true;
+    web::report(&s);
+    waitForAnimationFrame();
+}
+
+bool keyWaiting()
+{
+    auto& s = state();
+    // A loop that polls without showing frames still lets the page run, and
+    // sees its later stores into display memory.
+    if (!s.frameSincePoll) {
+        if (s.graphics) web::present(&s);
+        waitForAnimationFrame();
+    }
+    s.frameSincePoll = false;
+    if (s.breakPending) throw ProgramBreak{};
+    bool waiting = characterWaiting(&s.typeAhead);
+    if (!waiting) {
+        ++s.idlePolls;
+        web::report(&s);
+    }
+    return waiting;
+}
+
+std::uint8_t readKey()
+{
+    auto& s = state();
+    for (;;) {
+        if (characterWaiting(&s.typeAhead)) {
+            ++s.charactersRead;
+            s.idlePolls = 0;
+            web::report(&s);
+            return takeCharacter(&s.typeAhead);
+        }
+        // Nothing comes once the keys have been broken off.
+        if (s.breakPending) throw ProgramBreak{};
+        waitForAnimationFrame();
+    }
+}
+
+void* allocate(std::size_t bytes)
+{
+    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (!block) abnormalTermination();
+    return block;
+}
+
+void release(void* block) { std::free(block); }
+
+}  // namespace platform

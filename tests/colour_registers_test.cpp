@@ -1,0 +1,64 @@
+#include "platform/colour_registers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using platform::ColourRegisters;
+
+// Components that say where they came from: entry i of the block, component k.
+std::vector<std::uint8_t> block(std::size_t entries)
+{
+    std::vector<std::uint8_t> rgb(entries * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i % 61);
+    return rgb;
+}
+
+TEST(ColourRegisters, BlockLandsFromItsFirstEntryAndLeavesTheOthers)
+{
+    ColourRegisters registers;
+    registers.fill(0x2A);
+    std::vector<std::uint8_t> rgb = block(3);
+    platform::storeColourRegisters(&registers, 10, 3, rgb.data());
+    for (std::size_t entry = 0; entry < 256; ++entry) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::uint8_t expected = entry >= 10 && entry < 13 ? rgb[(entry - 10) * 3 + k] : 0x2A;
+            ASSERT_EQ(registers[entry * 3 + k], expected) << "entry " << entry << " component " << k;
+        }
+    }
+}
+
+TEST(ColourRegisters, IndexWrapsAfterTheLastEntry)
+{
+    ColourRegisters registers{};
+    std::vector<std::uint8_t> rgb = block(4);
+    platform::storeColourRegisters(&registers, 254, 4, rgb.data());
+    EXPECT_EQ(registers[254 * 3], rgb[0]);
+    EXPECT_EQ(registers[255 * 3 + 2], rgb[5]);
+    EXPECT_EQ(registers[0], rgb[6]);
+    EXPECT_EQ(registers[1 * 3 + 2], rgb[11]);
+    EXPECT_EQ(registers[2 * 3], 0);
+}
+
+TEST(ColourRegisters, KeepOnlyTheLowSixBits)
+{
+    ColourRegisters registers{};
+    const std::uint8_t rgb[] = {0xFF, 0x40, 0x7F};
+    platform::storeColourRegisters(&registers, 0, 1, rgb);
+    EXPECT_EQ(registers[0], 0x3F);
+    EXPECT_EQ(registers[1], 0x00);
+    EXPECT_EQ(registers[2], 0x3F);
+}
+
+TEST(ColourRegisters, ZeroCountStoresNothing)
+{
+    ColourRegisters registers;
+    registers.fill(7);
+    const std::uint8_t rgb[] = {1, 2, 3};
+    platform::storeColourRegisters(&registers, 5, 0, rgb);
+    for (std::uint8_t value : registers) ASSERT_EQ(value, 7);
+}
+
+}  // namespace
