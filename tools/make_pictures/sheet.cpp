@@ -1,0 +1,26 @@
+#include "sheet.h"
+
+#include "objects.h"
+
+namespace pictures {
+
+Point spriteCorner(int n) { return {n % 4 * side, n / 4 * side}; }
+
+std::array<Upright, objectCount> drawObjects()
+{
+    return {drawTree(),  drawBarrel(), drawLampPost(), drawCrate(),
+            drawRock(), drawColumn(), drawSignpost(), drawBush()};
+}
+
+Pixels makeSheet()
+{
+    Pixels sheet(pictureWidth * pictureHeight, transparent);
+    std::array<Upright, objectCount> objects = drawObjects();
+    for (int n = 0; n < objectCount; ++n) {
+        Point corner = spriteCorner(n);
+        placeOnSheet(objects[n], corner.x, corner.y, &sheet);
+    }
+    return sheet;
+}
+
+}  // namespace pictures

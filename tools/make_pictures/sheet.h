@@ -1,0 +1,20 @@
+// The sprite sheet: the eight objects in the top-left 256 x 128 pixels, two
+// rows of four, on colour 0.
+#pragma once
+
+#include "canvas.h"
+
+#include <array>
+
+namespace pictures {
+
+inline constexpr int objectCount = 8;
+
+// Top-left sheet corner of sprite n, as the program cuts them.
+Point spriteCorner(int n);
+
+std::array<Upright, objectCount> drawObjects();
+
+Pixels makeSheet();
+
+}  // namespace pictures
