@@ -99,5 +99,5 @@ void drawScaledSprite(std::int16_t objectIndex, const Scene* scene)
     const SceneObject& object = scene->objects[objectIndex];
     SpritePlacement placement;
     if (!placeObject(object, viewWindow, &placement)) return;
-    drawColumns(placement, scene->sprites[object.frame], workBuffer);
+    drawRows(placement, scene->sprites[object.frame], workBuffer);
 }
