@@ -22,6 +22,8 @@ std::uint8_t runCounter = 0;
 enum class PcxFailure { none, cannotOpen, cannotRead, endsEarly };
 PcxFailure lastFailure = PcxFailure::none;
 int lastError = 0;
+// Whether the last palette read came up short, which loadPicture reports.
+bool paletteShort = false;
 
 // The next byte of the pixel stream, reading a new chunk when the buffer is
 // used up. False when the read yields nothing: the end of the file (or a
@@ -99,10 +101,10 @@ bool decodePcxPixels(std::FILE* handle, PcxImage* image)
 
 void readPcxPalette(std::FILE* handle, PcxImage* image)
 {
-    // Neither the seek nor the read is checked: a short read leaves the
+    // The seek is not checked, and a short read fails nothing: it leaves the
     // entries it did not reach as they were, and all 768 are converted.
     std::fseek(handle, -static_cast<long>(pcxPaletteBytes), SEEK_END);
-    (void)std::fread(image->palette.data(), 1, pcxPaletteBytes, handle);
+    paletteShort = std::fread(image->palette.data(), 1, pcxPaletteBytes, handle) < pcxPaletteBytes;
     for (std::uint8_t& component : image->palette) component >>= 2;
 }
 
@@ -122,6 +124,7 @@ void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFla
         }
         return;
     }
+    if (paletteShort) std::fprintf(stderr, "spritedemo: \"%s\" ends before its palette is complete\n", path);
     if (paletteFlag == 1) setPalette(loadedPicture.palette);
     copyBytes(loadedPicture.pixels, target, frameBytes);
 }

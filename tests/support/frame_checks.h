@@ -1,0 +1,51 @@
+// Checks made on every frame of a long run as it is shown (the runs are too
+// long to keep their frames), and a plain reading of PCX files to know what
+// the program should have loaded.
+#pragma once
+
+#include "platform/headless/headless.h"
+#include "support/scene_model.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A PCX file as the reader should see it: 64,000 pixels from byte 128 on,
+// the palette from the last 768 bytes, shifted to 6 bits. Written straight
+// from the file layout, with no chunks. Nothing when the file ends before
+// the picture is complete. A file shorter than 768 bytes has no palette to
+// read, and its palette stays 0.
+struct PlainPicture {
+    std::vector<std::uint8_t> pixels;
+    std::array<std::uint8_t, 768> palette{};
+    bool paletteComplete = false;
+};
+std::optional<PlainPicture> plainDecode(const std::vector<std::uint8_t>& file);
+
+struct FrameChecks {
+    std::vector<std::uint8_t> background;  // as the program should hold it
+    SpriteBank bank;
+    // Every frame is checked for the rules below; every modelEvery-th frame
+    // is also held against modelFrame for the objects as they are then.
+    std::uint32_t modelEvery = 1;
+
+    std::size_t frames = 0;
+    std::size_t modelled = 0;
+    std::size_t faultCount = 0;
+    std::vector<std::string> faults;  // the first few
+};
+
+// For Session::onFrame. Column 0, column 319, row 0 and rows 184 to 199 must
+// show the background; every other pixel the background or a texel of some
+// sprite of the bank.
+std::function<void(const headless::ShownFrame&)> checkEveryFrame(FrameChecks* checks);
+
+// The scene's objects as they stand.
+std::vector<SceneObject> liveObjects();
+
+}  // namespace testing_support
