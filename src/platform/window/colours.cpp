@@ -1,0 +1,38 @@
+#include "platform/window/colours.h"
+
+#include <cstring>
+
+namespace window {
+
+std::uint8_t expandComponent(std::uint8_t component)
+{
+    component &= 0x3F;
+    return static_cast<std::uint8_t>((component << 2) | (component >> 4));
+}
+
+ArgbColours argbColours(const ColourRegisters* registers)
+{
+    ArgbColours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        std::uint32_t red = expandComponent((*registers)[i * 3]);
+        std::uint32_t green = expandComponent((*registers)[i * 3 + 1]);
+        std::uint32_t blue = expandComponent((*registers)[i * 3 + 2]);
+        colours[i] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+    }
+    return colours;
+}
+
+void convertFrame(const std::uint8_t* pixels, const ArgbColours* colours, std::uint8_t* rows, int pitchBytes)
+{
+    constexpr int width = 320;
+    constexpr int height = 200;
+    std::uint32_t line[width];
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* source = pixels + y * width;
+        for (int x = 0; x < width; ++x) line[x] = (*colours)[source[x]];
+        // The rows of a locked texture need not be aligned for 32-bit stores.
+        std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * pitchBytes, line, sizeof line);
+    }
+}
+
+}  // namespace window

@@ -1,0 +1,41 @@
+// SDL keyboard events as DOS console characters.
+//
+// Printable characters come from text input events, so the keyboard layout
+// and Shift are respected; key-down events give only the keys that produce no
+// text (Esc, Enter, Backspace, Tab, Ctrl+letter, the extended keys), so no
+// key is counted twice. Depends on: SDL2.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+namespace window {
+
+// One keystroke as the BIOS keeps it: a character, or 0 and a scan code,
+// which the console hands out as two characters.
+struct Keystroke {
+    std::uint8_t character = 0;
+    std::uint8_t scanCode = 0;
+};
+
+enum class KeyAction : std::uint8_t {
+    none,
+    keystrokes,        // `count` keystrokes for the program
+    programBreak,      // Ctrl-C or Ctrl-Break
+    toggleFullScreen,  // Alt+Enter, not passed to the program
+};
+
+struct MappedKeys {
+    KeyAction action = KeyAction::none;
+    std::uint8_t count = 0;
+    // A text event can carry several characters.
+    std::array<Keystroke, SDL_TEXTINPUTEVENT_TEXT_SIZE> keystrokes{};
+};
+
+// What an SDL_KEYDOWN or SDL_TEXTINPUT event means to the console; any other
+// event means nothing.
+MappedKeys mapKeyEvent(const SDL_Event* event);
+
+}  // namespace window

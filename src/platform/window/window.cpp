@@ -1,0 +1,437 @@
+// The window backend: mode 13h shown in an SDL2 window, the keyboard as the
+// DOS console, the C heap. Depends on: SDL2, platform_common.
+//
+// The window opens when the program enters mode 13h and is hidden when it
+// leaves it. Each shown frame stays up for one refresh: vsync where the
+// renderer has it, otherwise a 70 Hz deadline timer, the refresh of mode 13h.
+#include "platform/platform.h"
+#include "platform/vga_palette.h"
+#include "platform/window/colours.h"
+#include "platform/window/display_check.h"
+#include "platform/window/geometry.h"
+#include "platform/window/keymap.h"
+#include "platform/window/type_ahead.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace window {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int pictureWidth = 320;
+constexpr int pictureHeight = 200;
+constexpr std::size_t pictureBytes = 64000;
+constexpr Clock::duration mode13hRefresh = std::chrono::nanoseconds(1'000'000'000 / 70);
+
+struct Pacing {
+    bool vsync = false;
+    Clock::duration refresh = mode13hRefresh;
+    bool started = false;
+    Clock::time_point refreshBegan{};  // of the frame on the screen
+    bool presentedLast = false;        // or only waited, being the same as the one before
+};
+
+struct State {
+    std::array<std::uint8_t, platform::displayMemorySize> display{};
+    ColourRegisters dac{};
+    // What the window shows, to tell whether later stores have changed it.
+    std::array<std::uint8_t, pictureBytes> shownPixels{};
+    ColourRegisters shownDac{};
+
+    bool videoStarted = false;
+    bool graphics = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* picture = nullptr;    // 320 x 200, scaled nearest
+    SDL_Texture* magnified = nullptr;  // the picture times whole numbers, scaled linear
+    Size magnification{};
+    Size textureLimit{};
+    bool redrawWanted = false;
+    bool breakPending = false;
+    TypeAhead typeAhead;
+    Pacing pacing;
+};
+
+// Constructed on first use; the heap needs none of it, so the static
+// initialiser that obtains the frame buffers before main is unaffected.
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+[[noreturn]] void cannotOpenWindow(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    SDL_Quit();
+    std::exit(1);
+}
+
+[[noreturn]] void sdlFailed()
+{
+    cannotOpenWindow(std::string("spritedemo: cannot open a window: ") + SDL_GetError());
+}
+
+// SDL tries one video driver after another, and one that fails can write
+// lines of its own (libwayland: "XDG_RUNTIME_DIR is invalid"). They are held
+// back while SDL starts and passed on only if a window can open, so that the
+// failure is one line.
+struct HeldOutput {
+    int original = -1;
+    std::FILE* held = nullptr;
+};
+
+HeldOutput holdStandardError()
+{
+    HeldOutput output;
+    std::fflush(stderr);
+    output.held = std::tmpfile();
+    if (!output.held) return output;
+    output.original = dup(STDERR_FILENO);
+    if (output.original >= 0 && dup2(fileno(output.held), STDERR_FILENO) >= 0) return output;
+    if (output.original >= 0) close(output.original);
+    std::fclose(output.held);
+    return {};
+}
+
+void releaseStandardError(HeldOutput* output, bool passOn)
+{
+    if (output->original < 0) return;
+    std::fflush(stderr);
+    dup2(output->original, STDERR_FILENO);
+    close(output->original);
+    if (passOn) {
+        std::rewind(output->held);
+        char chunk[512];
+        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, output->held)) std::fwrite(chunk, 1, n, stderr);
+    }
+    std::fclose(output->held);
+}
+
+void startVideo(State* s)
+{
+    if (s->videoStarted) return;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    HeldOutput output = holdStandardError();
+    bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    std::string failure;
+    if (!started) {
+        failure = noWindowLine(display, wayland, SDL_GetError());
+    } else if (invisibleDriverRefused(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        failure = noWindowLine(display, wayland, nullptr);
+    }
+    releaseStandardError(&output, failure.empty());
+    if (!failure.empty()) cannotOpenWindow(failure);
+    std::atexit(SDL_Quit);
+    s->videoStarted = true;
+}
+
+SDL_Texture* newTexture(State* s, int access, int width, int height, SDL_ScaleMode scaling)
+{
+    SDL_Texture* texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture, scaling);
+    }
+    return texture;
+}
+
+void createTextures(State* s)
+{
+    s->picture = newTexture(s, SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight, SDL_ScaleModeNearest);
+    if (!s->picture) sdlFailed();
+    s->magnified = nullptr;
+    s->magnification = {};
+}
+
+void destroyTextures(State* s)
+{
+    if (s->magnified) SDL_DestroyTexture(s->magnified);
+    if (s->picture) SDL_DestroyTexture(s->picture);
+    s->magnified = nullptr;
+    s->picture = nullptr;
+}
+
+void openWindow(State* s)
+{
+    Size size{1280, 960};
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
+    s->window = SDL_CreateWindow("spritedemo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s->window) sdlFailed();
+
+    s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, 0);
+    if (!s->renderer) sdlFailed();
+
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(s->renderer, &info) == 0) {
+        s->pacing.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        s->textureLimit = {info.max_texture_width, info.max_texture_height};
+    }
+    SDL_DisplayMode mode;
+    int displayIndex = SDL_GetWindowDisplayIndex(s->window);
+    if (displayIndex >= 0 && SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0) {
+        s->pacing.refresh = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
+    }
+    createTextures(s);
+    SDL_StartTextInput();
+}
+
+// Scales the picture up by whole numbers, without blur, into the magnified
+// texture, so that linear filtering is left only the last fraction of a step.
+// Without that texture the picture is scaled nearest all the way: sharp, but
+// with uneven rows and columns.
+SDL_Texture* magnify(State* s, Rectangle shown)
+{
+    Size factors = prescaleFactors(shown, s->textureLimit);
+    if (factors.width != s->magnification.width || factors.height != s->magnification.height) {
+        if (s->magnified) SDL_DestroyTexture(s->magnified);
+        s->magnified = newTexture(s, SDL_TEXTUREACCESS_TARGET, pictureWidth * factors.width,
+                                  pictureHeight * factors.height, SDL_ScaleModeLinear);
+        s->magnification = factors;
+    }
+    if (!s->magnified || SDL_SetRenderTarget(s->renderer, s->magnified) != 0) return s->picture;
+    SDL_RenderCopy(s->renderer, s->picture, nullptr, nullptr);
+    SDL_SetRenderTarget(s->renderer, nullptr);
+    return s->magnified;
+}
+
+// Puts display memory, through the colour registers, on the screen.
+void show(State* s)
+{
+    std::memcpy(s->shownPixels.data(), s->display.data(), pictureBytes);
+    s->shownDac = s->dac;
+    s->redrawWanted = false;
+
+    ArgbColours colours = argbColours(&s->dac);
+    void* rows = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(s->picture, nullptr, &rows, &pitch) == 0) {
+        convertFrame(s->display.data(), &colours, static_cast<std::uint8_t*>(rows), pitch);
+        SDL_UnlockTexture(s->picture);
+    }
+
+    Size output;
+    if (SDL_GetRendererOutputSize(s->renderer, &output.width, &output.height) != 0) output = {};
+    Rectangle shown = letterbox(output);
+    SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s->renderer);
+    if (shown.width > 0) {
+        SDL_Texture* source = magnify(s, shown);
+        SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
+        SDL_RenderCopy(s->renderer, source, nullptr, &target);
+    }
+    SDL_RenderPresent(s->renderer);
+}
+
+// Keeps the frame on the screen for one refresh. A frame presented with vsync
+// has waited for its refresh in the present; otherwise the wait is on a fixed
+// grid of deadlines, so the rate does not drift. A frame that comes after its
+// deadline waits no more (making and presenting the next frame takes longer
+// than a refresh already) and starts the grid again.
+void holdForOneRefresh(Pacing* p, bool presented)
+{
+    Clock::time_point now = Clock::now();
+    if (p->vsync && presented) {
+        // A renderer can claim vsync and not wait (a hidden window, some
+        // virtual displays): two presents in a row less than half a refresh
+        // apart show it, and the loop must not spin then.
+        if (p->started && p->presentedLast && now - p->refreshBegan < p->refresh / 2) {
+            now = p->refreshBegan + p->refresh;
+            std::this_thread::sleep_until(now);
+        }
+        p->refreshBegan = now;
+    } else {
+        Clock::duration period = p->vsync ? p->refresh : mode13hRefresh;
+        Clock::time_point next = p->started ? p->refreshBegan + period : now + period;
+        if (next <= now) {
+            next = now;
+        } else {
+            std::this_thread::sleep_until(next);
+        }
+        p->refreshBegan = next;
+    }
+    p->started = true;
+    p->presentedLast = presented;
+}
+
+void toggleFullScreen(State* s)
+{
+    if (!s->window) return;
+    bool full = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    s->redrawWanted = true;
+}
+
+void handleEvent(State* s, const SDL_Event* event)
+{
+    switch (event->type) {
+    case SDL_QUIT:
+        // The window closed, or SIGINT: the program ends as at Ctrl-Break.
+        s->breakPending = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            s->redrawWanted = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        s->redrawWanted = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        destroyTextures(s);
+        createTextures(s);
+        s->redrawWanted = true;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT: {
+        MappedKeys keys = mapKeyEvent(event);
+        if (keys.action == KeyAction::programBreak) {
+            s->breakPending = true;
+        } else if (keys.action == KeyAction::toggleFullScreen) {
+            toggleFullScreen(s);
+        } else {
+            typeKeystrokes(&s->typeAhead, &keys);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void handleWaitingEvents(State* s)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(s, &event);
+}
+
+bool pictureChanged(const State* s)
+{
+    return s->redrawWanted || s->shownDac != s->dac ||
+           std::memcmp(s->shownPixels.data(), s->display.data(), pictureBytes) != 0;
+}
+
+// Stores into display memory since the last frame (a partial update, a new
+// palette) are seen on VGA at once; here at the next key poll.
+void showLaterStores(State* s)
+{
+    if (s->graphics && s->window && pictureChanged(s)) show(s);
+}
+
+}  // namespace
+
+}  // namespace window
+
+namespace platform {
+
+using window::state;
+
+void setVideoMode(std::uint8_t mode)
+{
+    auto& s = state();
+    if (mode != graphicsMode) {
+        s.graphics = false;
+        if (s.window) SDL_HideWindow(s.window);
+        return;
+    }
+    window::startVideo(&s);
+    if (s.window) {
+        SDL_ShowWindow(s.window);
+    } else {
+        window::openWindow(&s);
+    }
+    s.graphics = true;
+    s.display.fill(0);
+    s.dac = defaultVgaPalette();
+    s.pacing.started = false;
+    window::show(&s);
+}
+
+void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
+{
+    auto& s = state();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t entry = (first + i) & 0xFF;  // the DAC's index register wraps
+        for (int component = 0; component < 3; ++component) {
+            s.dac[entry * 3 + component] = rgb[i * 3 + component] & 0x3F;
+        }
+    }
+}
+
+std::uint8_t* displayMemory() { return state().display.data(); }
+
+void frameShown()
+{
+    auto& s = state();
+    if (!s.graphics || !s.window) return;
+    // A frame the same as the one on the screen would look no different
+    // presented again; it only waits its refresh.
+    bool changed = window::pictureChanged(&s);
+    if (changed) window::show(&s);
+    window::holdForOneRefresh(&s.pacing, changed);
+}
+
+bool keyWaiting()
+{
+    auto& s = state();
+    window::startVideo(&s);
+    window::handleWaitingEvents(&s);
+    if (s.breakPending) throw ProgramBreak{};
+    window::showLaterStores(&s);
+    return window::characterWaiting(&s.typeAhead);
+}
+
+std::uint8_t readKey()
+{
+    auto& s = state();
+    window::startVideo(&s);
+    for (;;) {
+        window::handleWaitingEvents(&s);
+        if (window::characterWaiting(&s.typeAhead)) return window::takeCharacter(&s.typeAhead);
+        // A read left waiting once the window has closed would never return.
+        if (s.breakPending) throw ProgramBreak{};
+        window::showLaterStores(&s);
+        SDL_Event event;
+        if (SDL_WaitEvent(&event)) {
+            window::handleEvent(&s, &event);
+        } else {
+            SDL_Delay(10);  // no event queue to wait on; do not spin
+        }
+    }
+}
+
+void* allocate(std::size_t bytes)
+{
+    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (!block) abnormalTermination();
+    return block;
+}
+
+void release(void* block) { std::free(block); }
+
+}  // namespace platform

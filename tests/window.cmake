@@ -1,0 +1,8 @@
+# The window backend's own tests: its pure parts (key mapping, type-ahead,
+# letterbox, colours, display check), which need no display.
+if(TARGET platform_window)
+  file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*_test.cpp)
+  add_executable(window-tests ${window_test_sources})
+  target_link_libraries(window-tests PRIVATE platform_window GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(window-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,65 @@
+#include "platform/window/colours.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+TEST(ColoursTest, ComponentsSpreadFromSixBitsToEight)
+{
+    struct Case {
+        std::uint8_t component;
+        std::uint8_t expected;
+    };
+    for (Case c : {Case{0, 0}, Case{1, 4}, Case{15, 60}, Case{16, 65}, Case{32, 130}, Case{62, 251}, Case{63, 255},
+                   Case{64, 0}, Case{0xFF, 255}, Case{0x80 | 21, 85}}) {
+        EXPECT_EQ(window::expandComponent(c.component), c.expected) << int(c.component);
+    }
+}
+
+TEST(ColoursTest, EachRegisterBecomesOpaqueArgb)
+{
+    window::ColourRegisters registers{};
+    for (int i = 0; i < 256; ++i) {
+        registers[i * 3] = static_cast<std::uint8_t>(i & 63);
+        registers[i * 3 + 1] = static_cast<std::uint8_t>((i >> 2) & 63);
+        registers[i * 3 + 2] = static_cast<std::uint8_t>(63 - (i & 63));
+    }
+    window::ArgbColours colours = window::argbColours(&registers);
+    for (int i = 0; i < 256; ++i) {
+        std::uint32_t red = window::expandComponent(static_cast<std::uint8_t>(i & 63));
+        std::uint32_t green = window::expandComponent(static_cast<std::uint8_t>((i >> 2) & 63));
+        std::uint32_t blue = window::expandComponent(static_cast<std::uint8_t>(63 - (i & 63)));
+        EXPECT_EQ(colours[i], 0xFF000000u | red << 16 | green << 8 | blue) << i;
+    }
+    EXPECT_EQ(colours[63], 0xFFFF3C00u);  // 63, 15, 0
+}
+
+TEST(ColoursTest, FrameLandsPixelForPixelAndLeavesTheRowGapsAlone)
+{
+    std::vector<std::uint8_t> pixels(64000);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = static_cast<std::uint8_t>(x + 7 * y);
+    }
+    window::ArgbColours colours{};
+    for (std::uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | i << 16 | (255 - i) << 8 | (i ^ 0x5A);
+
+    constexpr int pitch = 320 * 4 + 6;  // a gap after each row, and rows not 4-byte aligned
+    std::vector<std::uint8_t> rows(pitch * 200 + 1, 0xEE);
+    window::convertFrame(pixels.data(), &colours, rows.data() + 1, pitch);
+
+    for (int y = 0; y < 200; ++y) {
+        const std::uint8_t* row = rows.data() + 1 + y * pitch;
+        for (int x = 0; x < 320; ++x) {
+            std::uint32_t value = 0;
+            std::memcpy(&value, row + x * 4, 4);
+            ASSERT_EQ(value, colours[pixels[y * 320 + x]]) << x << "," << y;
+        }
+        for (int gap = 320 * 4; gap < pitch; ++gap) ASSERT_EQ(row[gap], 0xEE) << y;
+    }
+    EXPECT_EQ(rows[0], 0xEE);
+}
+
+}  // namespace
