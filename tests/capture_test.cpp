@@ -1,0 +1,342 @@
+// The capture tool's files, read back: PNG and GIF indices, palettes, scale,
+// GIF timing and looping; and its command line.
+#include "gif.h"
+#include "image.h"
+#include "options.h"
+#include "png.h"
+#include "recorder.h"
+#include "support/picture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr std::size_t W = capture::frameWidth;
+constexpr std::size_t H = capture::frameHeight;
+
+// Every pixel's value mixes its column and row, so a pixel from the wrong
+// place, or a row shifted by one, shows.
+std::vector<std::uint8_t> codedFrame(unsigned salt)
+{
+    std::vector<std::uint8_t> pixels(W * H);
+    for (std::size_t y = 0; y < H; ++y) {
+        for (std::size_t x = 0; x < W; ++x) pixels[y * W + x] = static_cast<std::uint8_t>(x ^ (y * 5) ^ salt);
+    }
+    return pixels;
+}
+
+capture::Palette6 codedRegisters(unsigned salt)
+{
+    capture::Palette6 registers{};
+    for (unsigned i = 0; i < 256; ++i) {
+        registers[i * 3] = static_cast<std::uint8_t>((i + salt) & 63);
+        registers[i * 3 + 1] = static_cast<std::uint8_t>((i / 4 + salt) & 63);
+        registers[i * 3 + 2] = static_cast<std::uint8_t>(63 - (i & 63));
+    }
+    return registers;
+}
+
+std::vector<std::uint8_t> asVector(const capture::Palette8& palette) { return {palette.begin(), palette.end()}; }
+
+// Every output pixel is the source pixel it was scaled from.
+void expectScaledCopy(const std::vector<std::uint8_t>& out, std::size_t width, std::size_t height,
+                      const std::vector<std::uint8_t>& frame, std::size_t scale)
+{
+    ASSERT_EQ(width, W * scale);
+    ASSERT_EQ(height, H * scale);
+    ASSERT_EQ(out.size(), width * height);
+    std::size_t wrong = 0;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            if (out[y * width + x] != frame[(y / scale) * W + x / scale] && wrong++ < 5) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") at scale " << scale;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+struct Widening {
+    std::uint8_t sixBit;
+    std::uint8_t eightBit;
+};
+
+TEST(CapturePalette, WidensEachComponent)
+{
+    const Widening table[] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130}, {47, 190},
+                              {48, 195}, {62, 251}, {63, 255}};
+    for (const Widening& row : table) {
+        capture::Palette6 registers{};
+        registers[0] = row.sixBit;      // red of entry 0
+        registers[400] = row.sixBit;    // green of entry 133
+        registers[767] = row.sixBit;    // blue of entry 255
+        capture::Palette8 wide = capture::widenPalette(registers);
+        EXPECT_EQ(wide[0], row.eightBit) << int{row.sixBit};
+        EXPECT_EQ(wide[400], row.eightBit) << int{row.sixBit};
+        EXPECT_EQ(wide[767], row.eightBit) << int{row.sixBit};
+        EXPECT_EQ(wide[1], 0);
+    }
+}
+
+class CaptureScale : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CaptureScale, EachPixelBecomesASquare)
+{
+    std::vector<std::uint8_t> frame = codedFrame(3);
+    capture::IndexedImage image = capture::scaledFrame(frame.data(), codedRegisters(0), GetParam());
+    expectScaledCopy(image.pixels, image.width, image.height, frame, GetParam());
+}
+
+TEST_P(CaptureScale, RegionStartsAtItsCorner)
+{
+    std::size_t k = GetParam();
+    std::vector<std::uint8_t> frame = codedFrame(9);
+    const std::size_t x = 5, y = 7, w = 10, h = 3;
+    std::vector<std::uint8_t> out = capture::scaleRegion(frame.data(), W, x, y, w, h, k);
+    ASSERT_EQ(out.size(), w * h * k * k);
+    for (std::size_t row = 0; row < h * k; ++row) {
+        for (std::size_t column = 0; column < w * k; ++column) {
+            ASSERT_EQ(out[row * w * k + column], frame[(y + row / k) * W + x + column / k]) << row << ", " << column;
+        }
+    }
+}
+
+TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
+{
+    std::vector<std::uint8_t> frame = codedFrame(1);
+    capture::Palette6 registers = codedRegisters(5);
+    DecodedPicture png = decodePng(capture::encodePng(capture::scaledFrame(frame.data(), registers, GetParam())));
+    ASSERT_EQ(png.fault, "");
+    expectScaledCopy(png.indices, png.width, png.height, frame, GetParam());
+    EXPECT_EQ(png.palette, asVector(capture::widenPalette(registers)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale, ::testing::Values(1, 2, 3));
+
+TEST(CapturePng, RefusesPixelsThatDoNotFillThePicture)
+{
+    capture::IndexedImage image;
+    image.width = 4;
+    image.height = 4;
+    image.pixels.assign(15, 0);
+    EXPECT_THROW(capture::encodePng(image), std::invalid_argument);
+}
+
+// Frames and palettes of a short animation, with what each step tests.
+struct GifStep {
+    unsigned pictureSalt;
+    unsigned paletteSalt;
+    std::size_t changedRows;  // rows taken from the next picture; 0: all of it
+};
+
+std::vector<std::vector<std::uint8_t>> stepFrames(const std::vector<GifStep>& steps)
+{
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const GifStep& step : steps) {
+        std::vector<std::uint8_t> frame = codedFrame(step.pictureSalt);
+        if (step.changedRows > 0 && !frames.empty()) {
+            std::vector<std::uint8_t> mixed = frames.back();
+            std::copy_n(frame.begin() + 40 * W, step.changedRows * W, mixed.begin() + 40 * W);
+            frame = mixed;
+        }
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// The canvas as a viewer shows it if every pixel takes the frame's palette.
+std::vector<std::uint8_t> coloursOf(const std::vector<std::uint8_t>& indices, const std::vector<std::uint8_t>& palette)
+{
+    std::vector<std::uint8_t> colours;
+    for (std::uint8_t index : indices) colours.insert(colours.end(), &palette[index * 3u], &palette[index * 3u] + 3);
+    return colours;
+}
+
+class CaptureGif : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CaptureGif, EveryFrameWithItsOwnPalette)
+{
+    const std::vector<GifStep> steps = {
+        {0, 0, 0},   // first frame: the global table
+        {1, 0, 10},  // some rows change, same palette
+        {1, 0, 10},  // nothing changes
+        {2, 7, 0},   // new palette
+        {3, 7, 1},   // a change under the new palette
+        {3, 0, 0},   // back to the first palette
+        {4, 9, 1},   // new palette, a one-row change: still the whole frame
+    };
+    std::vector<std::vector<std::uint8_t>> frames = stepFrames(steps);
+    capture::GifEncoder encoder;
+    capture::startGif(&encoder, GetParam());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        capture::addGifFrame(&encoder, frames[i].data(), codedRegisters(steps[i].paletteSalt));
+    }
+    capture::finishGif(&encoder);
+
+    DecodedGif gif = decodeGif(encoder.out);
+    ASSERT_EQ(gif.fault, "");
+    EXPECT_EQ(gif.width, W * GetParam());
+    EXPECT_EQ(gif.height, H * GetParam());
+    EXPECT_TRUE(gif.loops);
+    ASSERT_EQ(gif.frames.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const DecodedGifFrame& frame = gif.frames[i];
+        EXPECT_EQ(frame.delay, 2);
+        EXPECT_EQ(frame.disposal, 1);
+        EXPECT_EQ(frame.localTable, steps[i].paletteSalt != steps[0].paletteSalt);
+        EXPECT_EQ(frame.canvas.palette, asVector(capture::widenPalette(codedRegisters(steps[i].paletteSalt))));
+        expectScaledCopy(frame.canvas.indices, frame.canvas.width, frame.canvas.height, frames[i], GetParam());
+        EXPECT_TRUE(frame.colours == coloursOf(frame.canvas.indices, frame.canvas.palette));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CaptureGif, ::testing::Values(1, 2));
+
+TEST(CaptureGif, AnUnchangedFrameCostsLittle)
+{
+    std::vector<std::uint8_t> frame = codedFrame(0);
+    capture::GifEncoder encoder;
+    capture::startGif(&encoder, 2);
+    capture::addGifFrame(&encoder, frame.data(), codedRegisters(0));
+    std::size_t first = encoder.out.size();
+    capture::addGifFrame(&encoder, frame.data(), codedRegisters(0));
+    EXPECT_LT(encoder.out.size() - first, 40u);
+}
+
+TEST(CaptureGif, NoFramesStillMakesAFile)
+{
+    capture::GifEncoder encoder;
+    capture::startGif(&encoder, 3);
+    capture::finishGif(&encoder);
+    DecodedGif gif = decodeGif(encoder.out);
+    EXPECT_EQ(gif.fault, "");
+    EXPECT_EQ(gif.width, 960u);
+    EXPECT_EQ(gif.frames.size(), 0u);
+}
+
+// Index streams that reach every code width and fill the string table.
+struct LzwCase {
+    const char* name;
+    std::vector<std::uint8_t> indices;
+};
+
+std::vector<std::uint8_t> pseudoRandom(std::size_t count, unsigned values)
+{
+    std::vector<std::uint8_t> out(count);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& v : out) {
+        state = state * 1103515245u + 12345u;
+        v = static_cast<std::uint8_t>((state >> 16) % values);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> ramps(std::size_t count)
+{
+    std::vector<std::uint8_t> out(count);
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(i);
+    return out;
+}
+
+class CaptureLzw : public ::testing::TestWithParam<LzwCase> {};
+
+TEST_P(CaptureLzw, DecodesToTheSameIndices)
+{
+    std::vector<std::uint8_t> blocks = capture::lzwBlocks(GetParam().indices);
+    std::vector<std::uint8_t> joined;
+    std::size_t at = 0;
+    for (;;) {
+        ASSERT_LT(at, blocks.size());
+        std::size_t length = blocks[at++];
+        if (length == 0) break;
+        ASSERT_LE(at + length, blocks.size());
+        joined.insert(joined.end(), blocks.begin() + static_cast<std::ptrdiff_t>(at),
+                      blocks.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    }
+    EXPECT_EQ(at, blocks.size());
+    std::string fault;
+    std::vector<std::uint8_t> decoded = decodeLzw(joined, 8, &fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_TRUE(decoded == GetParam().indices) << decoded.size() << " indices decoded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, CaptureLzw,
+                         ::testing::Values(LzwCase{"one", {7}}, LzwCase{"two", {7, 7}},
+                                           LzwCase{"run", std::vector<std::uint8_t>(100000, 200)},
+                                           LzwCase{"ramps", ramps(256 * 60)},
+                                           LzwCase{"noise", pseudoRandom(64000, 256)},
+                                           LzwCase{"fewColours", pseudoRandom(200000, 4)},
+                                           LzwCase{"bigFrame", pseudoRandom(640 * 400, 256)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct GoodArguments {
+    std::vector<std::string_view> arguments;
+    std::size_t keys;
+    std::uint32_t idle;
+    const char* png;
+    const char* gif;
+    std::size_t scale;
+};
+
+class CaptureOptions : public ::testing::TestWithParam<GoodArguments> {};
+
+TEST_P(CaptureOptions, Accepted)
+{
+    std::string error;
+    auto options = capture::parseOptions(GetParam().arguments, &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->keys.size(), GetParam().keys);
+    EXPECT_EQ(options->idlePolls, GetParam().idle);
+    EXPECT_EQ(options->pngFolder ? options->pngFolder->string() : "", GetParam().png);
+    EXPECT_EQ(options->gifFile ? options->gifFile->string() : "", GetParam().gif);
+    EXPECT_EQ(options->scale, GetParam().scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CaptureOptions,
+    ::testing::Values(GoodArguments{{}, 0, 0, "", "", 1},
+                      GoodArguments{{"--keys", "333t \\e", "--png", "out"}, 6, 0, "out", "", 1},
+                      GoodArguments{{"--keys=ab", "--idle=17", "--gif=a.gif", "--scale=3"}, 2, 17, "", "a.gif", 3},
+                      GoodArguments{{"--idle", "4294967295", "--scale", "32"}, 0, 4294967295u, "", "", 32},
+                      GoodArguments{{"--keys", "", "--keys", "x"}, 1, 0, "", "", 1},
+                      GoodArguments{{"--keys", "--png"}, 5, 0, "", "", 1},
+                      GoodArguments{{"--png", "a b/c"}, 0, 0, "a b/c", "", 1}));
+
+struct BadArguments {
+    std::vector<std::string_view> arguments;
+};
+
+class CaptureUsageError : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(CaptureUsageError, Refused)
+{
+    std::string error;
+    EXPECT_FALSE(capture::parseOptions(GetParam().arguments, &error));
+    EXPECT_NE(error, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CaptureUsageError,
+                         ::testing::Values(BadArguments{{"--keys", "\\q"}}, BadArguments{{"--keys"}},
+                                           BadArguments{{"--frames", "3"}}, BadArguments{{"-k", "3"}},
+                                           BadArguments{{"out"}}, BadArguments{{"--idle", "-1"}},
+                                           BadArguments{{"--idle", "4294967296"}}, BadArguments{{"--idle", "1x"}},
+                                           BadArguments{{"--idle", ""}}, BadArguments{{"--scale", "0"}},
+                                           BadArguments{{"--scale", "33"}}, BadArguments{{"--scale", "+2"}},
+                                           BadArguments{{"--png", ""}}, BadArguments{{"--gif="}},
+                                           BadArguments{{"--png"}}));
+
+TEST(CaptureRecorder, NamesFramesInOrder)
+{
+    const std::pair<std::size_t, const char*> names[] = {
+        {0, "frame-0000.png"}, {7, "frame-0007.png"}, {9999, "frame-9999.png"}, {10000, "frame-10000.png"}};
+    for (const auto& [frame, name] : names) EXPECT_EQ(capture::pngName(frame), name);
+}
+
+}  // namespace

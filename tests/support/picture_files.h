@@ -1,0 +1,52 @@
+// Readers of the PNG and GIF files that the capture tool writes, kept apart
+// from its writers so that a test reads back what a viewer would see.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct DecodedPicture {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    std::vector<std::uint8_t> indices;  // width * height
+    std::vector<std::uint8_t> palette;  // 3 bytes an entry
+    std::string fault;                  // empty when the file was read whole
+};
+
+// An 8-bit indexed PNG: chunk CRCs checked, IDAT inflated, filters undone.
+DecodedPicture decodePng(const std::vector<std::uint8_t>& file);
+
+struct DecodedGifFrame {
+    DecodedPicture canvas;  // the whole logical screen after this frame
+    // What a viewer shows then: each pixel in the colours of the image that
+    // last drew it, 3 bytes a pixel.
+    std::vector<std::uint8_t> colours;
+    std::uint16_t delay = 0;
+    std::uint8_t disposal = 0;
+    bool localTable = false;
+};
+
+struct DecodedGif {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    bool loops = false;  // NETSCAPE2.0 extension with a loop count of 0
+    std::vector<DecodedGifFrame> frames;
+    std::string fault;
+};
+
+// Every image drawn onto the canvas, as indices and as colours, in turn. Only the disposal
+// "leave in place" is followed; the capture tool writes no other.
+DecodedGif decodeGif(const std::vector<std::uint8_t>& file);
+
+// A GIF image's LZW data, as the bytes of its sub-blocks joined.
+std::vector<std::uint8_t> decodeLzw(const std::vector<std::uint8_t>& data, unsigned minimumCodeSize,
+                                    std::string* fault);
+
+std::vector<std::uint8_t> readFile(const std::string& path);
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+#include "image.h"
+
+#include <algorithm>
+
+namespace capture {
+
+Palette8 widenPalette(const Palette6& registers)
+{
+    Palette8 wide{};
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        std::uint8_t c = registers[i] & 0x3F;
+        wide[i] = static_cast<std::uint8_t>((c << 2) | (c >> 4));
+    }
+    return wide;
+}
+
+std::vector<std::uint8_t> scaleRegion(const std::uint8_t* pixels, std::size_t stride, std::size_t x, std::size_t y,
+                                      std::size_t width, std::size_t height, std::size_t scale)
+{
+    std::size_t outWidth = width * scale;
+    std::vector<std::uint8_t> out(outWidth * height * scale);
+    for (std::size_t row = 0; row < height; ++row) {
+        const std::uint8_t* source = pixels + (y + row) * stride + x;
+        std::uint8_t* first = out.data() + row * scale * outWidth;
+        for (std::size_t column = 0; column < width; ++column) {
+            std::fill_n(first + column * scale, scale, source[column]);
+        }
+        // The other rows of this band repeat the first.
+        for (std::size_t copy = 1; copy < scale; ++copy) std::copy_n(first, outWidth, first + copy * outWidth);
+    }
+    return out;
+}
+
+IndexedImage scaledFrame(const std::uint8_t* pixels, const Palette6& registers, std::size_t scale)
+{
+    IndexedImage image;
+    image.width = frameWidth * scale;
+    image.height = frameHeight * scale;
+    image.pixels = scaleRegion(pixels, frameWidth, 0, 0, frameWidth, frameHeight, scale);
+    image.palette = widenPalette(registers);
+    return image;
+}
+
+}  // namespace capture

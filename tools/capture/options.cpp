@@ -1,0 +1,82 @@
+#include "options.h"
+
+#include "image.h"
+
+#include <charconv>
+#include <limits>
+
+namespace capture {
+
+const char* const usageText =
+    "usage: spritedemo-capture [--keys TEXT] [--idle N] [--png DIR] [--gif FILE] [--scale K]\n"
+    "Runs the demo in the current folder without a display and records every frame it shows.\n"
+    "  --keys TEXT  keys typed ahead, one character each; \\e is Esc, \\xHH any byte,\n"
+    "               \\\\ a backslash, \\pN; makes the next N polls find no key\n"
+    "  --idle N     polls without a key after the keys before the run is broken off (0)\n"
+    "  --png DIR    DIR/frame-0000.png, frame-0001.png, ...: one indexed PNG per frame\n"
+    "  --gif FILE   all frames as one looping GIF, 2/100 s each\n"
+    "  --scale K    each pixel K x K in the files, 1 to 32 (1)\n";
+
+namespace {
+
+// Decimal digits only, no sign, within `limit`.
+std::optional<std::uint64_t> number(std::string_view text, std::uint64_t limit)
+{
+    std::uint64_t value = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc{} || end != text.data() + text.size() || value > limit) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments, std::string* error)
+{
+    auto fail = [&](std::string message) -> std::optional<Options> {
+        *error = std::move(message);
+        return std::nullopt;
+    };
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view name = arguments[i];
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
+        }
+        // --name VALUE or --name=VALUE
+        std::optional<std::string_view> value;
+        if (std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        if (name != "--keys" && name != "--idle" && name != "--png" && name != "--gif" && name != "--scale") {
+            return fail(name.starts_with("-") ? "unknown option " + std::string(name)
+                                              : "unexpected argument " + std::string(name));
+        }
+        if (!value) {
+            if (i + 1 == arguments.size()) return fail(std::string(name) + " needs a value");
+            value = arguments[++i];
+        }
+        if (name == "--keys") {
+            std::string why;
+            auto keys = headless::parseKeyScript(*value, &why);
+            if (!keys) return fail("--keys: " + why);
+            options.keys = std::move(*keys);
+        } else if (name == "--idle") {
+            auto polls = number(*value, std::numeric_limits<std::uint32_t>::max());
+            if (!polls) return fail("--idle needs a whole number from 0 to 4294967295");
+            options.idlePolls = static_cast<std::uint32_t>(*polls);
+        } else if (name == "--scale") {
+            auto scale = number(*value, largestScale);
+            if (!scale || *scale == 0) return fail("--scale needs a whole number from 1 to " + std::to_string(largestScale));
+            options.scale = static_cast<std::size_t>(*scale);
+        } else {
+            if (value->empty()) return fail(std::string(name) + " needs a path");
+            (name == "--png" ? options.pngFolder : options.gifFile) = std::filesystem::path(*value);
+        }
+    }
+    return options;
+}
+
+}  // namespace capture

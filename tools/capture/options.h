@@ -1,0 +1,31 @@
+// The command line of spritedemo-capture.
+#pragma once
+
+#include "platform/headless/headless.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace capture {
+
+struct Options {
+    std::vector<headless::KeyStep> keys;
+    std::uint32_t idlePolls = 0;
+    std::optional<std::filesystem::path> pngFolder;
+    std::optional<std::filesystem::path> gifFile;
+    std::size_t scale = 1;
+    bool help = false;
+};
+
+// The arguments after the program name. Nothing on a usage error, with the
+// reason in `error`.
+std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments, std::string* error);
+
+extern const char* const usageText;
+
+}  // namespace capture
