@@ -14,4 +14,9 @@ using ColourRegisters = std::array<std::uint8_t, 768>;  // 256 x red, green, blu
 // component cut to its low 6 bits.
 void storeColourRegisters(ColourRegisters* registers, std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb);
 
+// A 6-bit component over 8 bits, (c << 2) | (c >> 4): 0 stays 0 and 63
+// becomes 255. Every way of showing a frame (window, page, recorded
+// picture) uses this one, so that they all show the very same colours.
+std::uint8_t expandComponent(std::uint8_t component);
+
 }  // namespace platform

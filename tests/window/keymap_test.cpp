@@ -1,5 +1,4 @@
 #include "platform/window/keymap.h"
-#include "platform/window/type_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +47,7 @@ void PrintTo(const Press& press, std::ostream* out) { *out << press.name; }
 
 std::vector<std::uint8_t> typedCharacters(const Press& press)
 {
-    window::TypeAhead buffer;
+    platform::TypeAhead buffer;
     MappedKeys down = window::mapKeyEvent(&press.down);
     EXPECT_NE(down.action, KeyAction::programBreak);
     EXPECT_NE(down.action, KeyAction::toggleFullScreen);
@@ -59,7 +58,7 @@ std::vector<std::uint8_t> typedCharacters(const Press& press)
         window::typeKeystrokes(&buffer, &typed);
     }
     std::vector<std::uint8_t> characters;
-    while (window::characterWaiting(&buffer)) characters.push_back(window::takeCharacter(&buffer));
+    while (platform::characterWaiting(&buffer)) characters.push_back(platform::takeCharacter(&buffer));
     return characters;
 }
 

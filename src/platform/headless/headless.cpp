@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include "platform/colour_registers.h"
 #include "platform/platform.h"
 #include "platform/vga_palette.h"
 
@@ -174,13 +175,7 @@ void setVideoMode(std::uint8_t mode)
 
 void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
 {
-    auto& s = state();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t entry = (first + i) & 0xFF;  // the DAC's index register wraps
-        for (int component = 0; component < 3; ++component) {
-            s.dac[entry * 3 + component] = rgb[i * 3 + component] & 0x3F;
-        }
-    }
+    storeColourRegisters(&state().dac, first, count, rgb);
 }
 
 std::uint8_t* displayMemory() { return state().display.data(); }

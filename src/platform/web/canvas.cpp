@@ -2,12 +2,6 @@
 
 namespace web {
 
-std::uint8_t expandComponent(std::uint8_t component)
-{
-    component &= 0x3F;
-    return static_cast<std::uint8_t>((component << 2) | (component >> 4));
-}
-
 void convertFrame(const std::uint8_t* pixels, const ColourRegisters* registers, CanvasPixels* canvas)
 {
     std::array<std::array<std::uint8_t, 4>, 256> colours;

@@ -14,12 +14,8 @@ inline constexpr int pictureHeight = 200;
 inline constexpr std::size_t picturePixels = 64000;
 
 using platform::ColourRegisters;
+using platform::expandComponent;
 using CanvasPixels = std::array<std::uint8_t, picturePixels * 4>;
-
-// A 6-bit DAC component over 8 bits, (c << 2) | (c >> 4): 0 stays 0, 63
-// becomes 255, and a frame written as a PNG with the same expansion has
-// the very same colours.
-std::uint8_t expandComponent(std::uint8_t component);
 
 // The first 64,000 bytes of display memory through the colour registers,
 // every pixel opaque.

@@ -4,12 +4,6 @@
 
 namespace window {
 
-std::uint8_t expandComponent(std::uint8_t component)
-{
-    component &= 0x3F;
-    return static_cast<std::uint8_t>((component << 2) | (component >> 4));
-}
-
 ArgbColours argbColours(const ColourRegisters* registers)
 {
     ArgbColours colours{};

@@ -1,16 +1,16 @@
 // Mode-13h pixels as 32-bit colour: each index through the colour registers.
 #pragma once
 
+#include "platform/colour_registers.h"
+
 #include <array>
 #include <cstdint>
 
 namespace window {
 
-using ColourRegisters = std::array<std::uint8_t, 768>;  // 6-bit red, green, blue
+using platform::ColourRegisters;
+using platform::expandComponent;
 using ArgbColours = std::array<std::uint32_t, 256>;
-
-// A 6-bit DAC component spread over 8 bits so that 0 stays 0 and 63 becomes 255.
-std::uint8_t expandComponent(std::uint8_t component);
 
 // The 256 colours as opaque 0xAARRGGBB.
 ArgbColours argbColours(const ColourRegisters* registers);

@@ -157,4 +157,10 @@ MappedKeys mapKeyEvent(const SDL_Event* event)
     return {};
 }
 
+void typeKeystrokes(platform::TypeAhead* buffer, const MappedKeys* keys)
+{
+    if (keys->action != KeyAction::keystrokes) return;
+    for (std::size_t i = 0; i < keys->count; ++i) platform::typeKeystroke(buffer, keys->keystrokes[i]);
+}
+
 }  // namespace window

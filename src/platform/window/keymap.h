@@ -6,6 +6,8 @@
 // key is counted twice. Depends on: SDL2.
 #pragma once
 
+#include "platform/type_ahead.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -13,12 +15,7 @@
 
 namespace window {
 
-// One keystroke as the BIOS keeps it: a character, or 0 and a scan code,
-// which the console hands out as two characters.
-struct Keystroke {
-    std::uint8_t character = 0;
-    std::uint8_t scanCode = 0;
-};
+using platform::Keystroke;
 
 enum class KeyAction : std::uint8_t {
     none,
@@ -37,5 +34,8 @@ struct MappedKeys {
 // What an SDL_KEYDOWN or SDL_TEXTINPUT event means to the console; any other
 // event means nothing.
 MappedKeys mapKeyEvent(const SDL_Event* event);
+
+// Types each keystroke of a mapped event; those that do not fit are dropped.
+void typeKeystrokes(platform::TypeAhead* buffer, const MappedKeys* keys);
 
 }  // namespace window

@@ -10,7 +10,6 @@
 #include "platform/window/display_check.h"
 #include "platform/window/geometry.h"
 #include "platform/window/keymap.h"
-#include "platform/window/type_ahead.h"
 
 #include <SDL.h>
 
@@ -60,7 +59,7 @@ struct State {
     Size textureLimit{};
     bool redrawWanted = false;
     bool breakPending = false;
-    TypeAhead typeAhead;
+    platform::TypeAhead typeAhead;
     Pacing pacing;
 };
 
@@ -374,13 +373,7 @@ void setVideoMode(std::uint8_t mode)
 
 void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
 {
-    auto& s = state();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t entry = (first + i) & 0xFF;  // the DAC's index register wraps
-        for (int component = 0; component < 3; ++component) {
-            s.dac[entry * 3 + component] = rgb[i * 3 + component] & 0x3F;
-        }
-    }
+    storeColourRegisters(&state().dac, first, count, rgb);
 }
 
 std::uint8_t* displayMemory() { return state().display.data(); }
@@ -403,7 +396,7 @@ bool keyWaiting()
     window::handleWaitingEvents(&s);
     if (s.breakPending) throw ProgramBreak{};
     window::showLaterStores(&s);
-    return window::characterWaiting(&s.typeAhead);
+    return platform::characterWaiting(&s.typeAhead);
 }
 
 std::uint8_t readKey()
@@ -412,7 +405,7 @@ std::uint8_t readKey()
     window::startVideo(&s);
     for (;;) {
         window::handleWaitingEvents(&s);
-        if (window::characterWaiting(&s.typeAhead)) return window::takeCharacter(&s.typeAhead);
+        if (platform::characterWaiting(&s.typeAhead)) return platform::takeCharacter(&s.typeAhead);
         // A read left waiting once the window has closed would never return.
         if (s.breakPending) throw ProgramBreak{};
         window::showLaterStores(&s);
