@@ -1,17 +1,19 @@
 #include "platform/web/keymap.h"
 
+#include "platform/console_keys.h"
+
 #include <array>
 
 namespace web {
 
 namespace {
 
-constexpr std::uint8_t enterKey = 13;
-constexpr std::uint8_t escapeKey = 27;
-constexpr std::uint8_t backspaceKey = 8;
-constexpr std::uint8_t tabKey = 9;
-constexpr std::uint8_t shiftTabScanCode = 15;
-constexpr std::uint8_t breakCharacter = 3;  // Ctrl+C
+using platform::backspaceKey;
+using platform::breakCharacter;
+using platform::enterKey;
+using platform::escapeKey;
+using platform::shiftTabScanCode;
+using platform::tabKey;
 
 struct ExtendedKey {
     std::string_view name;

@@ -1,15 +1,17 @@
 #include "platform/window/keymap.h"
 
+#include "platform/console_keys.h"
+
 namespace window {
 
 namespace {
 
-constexpr std::uint8_t enterKey = 13;
-constexpr std::uint8_t escapeKey = 27;
-constexpr std::uint8_t backspaceKey = 8;
-constexpr std::uint8_t tabKey = 9;
-constexpr std::uint8_t shiftTabScanCode = 15;
-constexpr std::uint8_t breakCharacter = 3;  // Ctrl+C
+using platform::backspaceKey;
+using platform::breakCharacter;
+using platform::enterKey;
+using platform::escapeKey;
+using platform::shiftTabScanCode;
+using platform::tabKey;
 
 struct ScanCodes {
     std::uint8_t plain = 0;
