@@ -1,5 +1,7 @@
 #include "image.h"
 
+#include "platform/colour_registers.h"
+
 #include <algorithm>
 
 namespace capture {
@@ -7,10 +9,7 @@ namespace capture {
 Palette8 widenPalette(const Palette6& registers)
 {
     Palette8 wide{};
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        std::uint8_t c = registers[i] & 0x3F;
-        wide[i] = static_cast<std::uint8_t>((c << 2) | (c >> 4));
-    }
+    for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = platform::expandComponent(registers[i]);
     return wide;
 }
 
