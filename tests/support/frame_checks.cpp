@@ -80,6 +80,7 @@ std::function<void(const headless::ShownFrame&)> checkEveryFrame(FrameChecks* ch
                 }
             }
         }
+        if (std::memcmp(frame, background, 64000) != 0) ++checks->drawn;
         if (checks->frames % checks->modelEvery == 0) {
             const std::vector<SceneObject> objects = liveObjects();
             std::vector<std::uint8_t> expected = modelFrame(objects, viewWindow, checks->bank, checks->background);

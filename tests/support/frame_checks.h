@@ -36,6 +36,7 @@ struct FrameChecks {
 
     std::size_t frames = 0;
     std::size_t modelled = 0;
+    std::size_t drawn = 0;  // frames that show anything but the background
     std::size_t faultCount = 0;
     std::vector<std::string> faults;  // the first few
 };
