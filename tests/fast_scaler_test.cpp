@@ -15,7 +15,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Draw = void (*)(const SpritePlacement&, const std::uint8_t*, std::uint8_t*);
 
 constexpr ViewWindow startWindow = {1, 319, 1, 184};
 constexpr ViewWindow wholeScreen = {0, 320, 0, 200};
@@ -43,9 +42,9 @@ std::string describe(const SceneObject& object, const ViewWindow& window)
            std::to_string(window.xMax) + " x " + std::to_string(window.yMin) + ".." + std::to_string(window.yMax);
 }
 
-// Places the object and draws it with each fast form and with drawColumns
-// over copies of one frame; all must agree on every byte. False if nothing
-// of the object is drawn.
+// Places the object and draws it with drawRows and with drawColumns over
+// copies of one frame; the two must agree on every byte. False if nothing of
+// the object is drawn.
 bool drawsLikeTheColumnLoop(const SceneObject& object, const ViewWindow& window, const Bytes& sprite,
                             const Bytes& frame)
 {
@@ -53,14 +52,9 @@ bool drawsLikeTheColumnLoop(const SceneObject& object, const ViewWindow& window,
     if (!placeObject(object, window, &placement)) return false;
     Bytes expected = frame;
     drawColumns(placement, sprite.data(), expected.data());
-    for (Draw draw : {drawRows, drawRowsGathered}) {
-        Bytes drawn = frame;
-        draw(placement, sprite.data(), drawn.data());
-        if (drawn != expected) {
-            ADD_FAILURE() << (draw == drawRows ? "drawRows" : "drawRowsGathered") << ": " << describe(object, window);
-            return true;
-        }
-    }
+    Bytes drawn = frame;
+    drawRows(placement, sprite.data(), drawn.data());
+    EXPECT_EQ(drawn, expected) << describe(object, window);
     return true;
 }
 

@@ -28,9 +28,7 @@ std::uint16_t textureStep(std::int16_t w);
 // row. The plain form, kept as the reference for any faster one.
 void drawColumns(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame);
 
-// Draw the same pixels as drawColumns, row by row. drawRows is what
-// drawScaledSprite uses: it takes the processor's byte shuffles where it has
-// them and the square is large, and otherwise drawRowsGathered, which needs
-// none. The placement must come from placeObject (at most 320 columns).
+// Draws the same pixels as drawColumns, row by row, sixteen at a time: what
+// drawScaledSprite uses. The placement must come from placeObject (at most
+// 320 columns).
 void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame);
-void drawRowsGathered(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame);
