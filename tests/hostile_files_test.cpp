@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -85,8 +87,11 @@ Bytes head(const Bytes& file, std::size_t count) { return {file.begin(), file.be
 // 128 header bytes, then the stream.
 Bytes withHeader(const Bytes& good, Bytes stream)
 {
-    Bytes file = head(good, pcxHeaderBytes);
-    file.insert(file.end(), stream.begin(), stream.end());
+    // Written as one allocation and two copies: GCC 12 at -O3 reads an
+    // insert at the end of a 128-byte vector as an overflow.
+    Bytes file(pcxHeaderBytes + stream.size());
+    std::copy(good.begin(), good.begin() + pcxHeaderBytes, file.begin());
+    std::copy(stream.begin(), stream.end(), file.begin() + pcxHeaderBytes);
     return file;
 }
 
