@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,68 @@ TEST_F(PcxTest, FailedLoadPictureLeavesTargetAndPaletteAndSaysWhy)
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
         EXPECT_EQ(target, std::vector<std::uint8_t>(64000, 9)) << c.path;
         EXPECT_EQ(headless::colourRegisters(), before) << c.path;
+    }
+}
+
+// The decoder as the rules give it, one pixel per pass over the stream that
+// follows the header, into an area that starts zeroed: the pixels it leaves
+// and whether it reaches the 64,000th.
+struct Decoded {
+    Bytes pixels;
+    bool complete;
+};
+Decoded decodedPixelByPixel(const Bytes& stream)
+{
+    Decoded decoded{Bytes(64000, 0), false};
+    std::size_t next = 0;
+    bool inRun = false;
+    std::uint8_t counter = 0, current = 0;
+    for (std::uint32_t written = 0; written < 64000; ++written) {
+        if (!inRun) {
+            if (next == stream.size()) return decoded;
+            std::uint8_t byte = stream[next++];
+            if (byte >= 0xC0) {
+                counter = byte & 0x3F;
+                if (next == stream.size()) return decoded;
+                current = stream[next++];
+                inRun = --counter != 0;
+            } else {
+                current = byte;
+            }
+        } else {
+            inRun = --counter != 0;
+        }
+        decoded.pixels[written] = current;
+    }
+    decoded.complete = true;
+    return decoded;
+}
+
+TEST_F(PcxTest, AnyStreamDecodesAsOnePixelPerPassWouldIncludingWhatAFailedDecodeLeaves)
+{
+    std::mt19937 random(5120);
+    for (int trial = 0; trial < 150; ++trial) {
+        // Stretches of literals and runs in proportions that vary from trial
+        // to trial, so that runs and stretches fall across every chunk end;
+        // some streams stop short of 64,000 pixels, some go on past them.
+        const unsigned runShare = random() % 100;
+        const std::size_t length = 1000 + random() % 70000;
+        Bytes stream;
+        while (stream.size() < length) {
+            if (random() % 100 < runShare) {
+                stream.push_back(static_cast<std::uint8_t>(0xC0 + random() % 64));
+                stream.push_back(static_cast<std::uint8_t>(random()));
+            } else {
+                for (unsigned n = 1 + random() % 40; n > 0; --n) stream.push_back(static_cast<std::uint8_t>(random() % 0xC0));
+            }
+        }
+        if (trial % 5 == 0) stream.back() = 0xC7;  // a marker as the last byte of the file
+        const Decoded expected = decodedPixelByPixel(stream);
+        PcxImage image;
+        const std::int16_t status = load(pcxFile(stream, {}), &image);
+        ASSERT_EQ(status, expected.complete ? 0 : -1) << "trial " << trial;
+        ASSERT_NE(image.pixels, nullptr);
+        ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), image.pixels)) << "trial " << trial;
     }
 }
 

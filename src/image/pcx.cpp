@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,10 +26,9 @@ int lastError = 0;
 // Whether the last palette read came up short, which loadPicture reports.
 bool paletteShort = false;
 
-// The next byte of the pixel stream, reading a new chunk when the buffer is
-// used up. False when the read yields nothing: the end of the file (or a
-// read error).
-bool nextStreamByte(std::FILE* handle, std::uint8_t* byte)
+// Reads the next chunk of the pixel stream when the buffer is used up. False
+// when the read yields nothing: the end of the file (or a read error).
+bool fillReadBuffer(std::FILE* handle)
 {
     if (bufferPosition == bufferFill) {
         bufferFill = static_cast<std::uint16_t>(std::fread(readBuffer, 1, pcxReadChunk, handle));
@@ -39,6 +39,13 @@ bool nextStreamByte(std::FILE* handle, std::uint8_t* byte)
             return false;
         }
     }
+    return true;
+}
+
+// The next byte of the pixel stream.
+bool nextStreamByte(std::FILE* handle, std::uint8_t* byte)
+{
+    if (!fillReadBuffer(handle)) return false;
     *byte = readBuffer[bufferPosition++];
     return true;
 }
@@ -70,31 +77,40 @@ std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
     return 0;
 }
 
+// A run or a stretch of literals at a time rather than a pixel at a time:
+// each run is one fill, and the literals that stand together in the buffer
+// one copy. Bytes are taken and chunks read exactly where the pixel-by-pixel
+// loop would take and read them, and the run counter and the current byte
+// are left as it would leave them (a run cut at the 64,000th pixel keeps the
+// count it had left).
 bool decodePcxPixels(std::FILE* handle, PcxImage* image)
 {
     image->pixels = static_cast<std::uint8_t*>(platform::allocate(frameBytes));
     bufferPosition = 0;
     bufferFill = 0;
-    bool inRun = false;
-    for (std::uint32_t written = 0; written < frameBytes; ++written) {
-        if (!inRun) {
-            std::uint8_t byte;
-            if (!nextStreamByte(handle, &byte)) return false;
-            if (byte >= pcxRunMarker) {
-                // The marker's pixel is written below; the counter keeps
-                // the rest, and a count of 0 wraps round to 256 pixels.
-                runCounter = byte & 0x3F;
-                if (!nextStreamByte(handle, &currentByte)) return false;
-                --runCounter;
-                inRun = runCounter != 0;
-            } else {
-                currentByte = byte;
-            }
-        } else {
-            --runCounter;
-            inRun = runCounter != 0;
+    std::uint32_t written = 0;
+    while (written < frameBytes) {
+        if (!fillReadBuffer(handle)) return false;
+        const std::uint8_t byte = readBuffer[bufferPosition];
+        if (byte < pcxRunMarker) {
+            const std::uint32_t limit = std::min<std::uint32_t>(bufferFill, bufferPosition + (frameBytes - written));
+            std::uint32_t end = bufferPosition + 1;
+            while (end < limit && readBuffer[end] < pcxRunMarker) ++end;
+            std::memcpy(image->pixels + written, readBuffer + bufferPosition, end - bufferPosition);
+            written += end - bufferPosition;
+            bufferPosition = static_cast<std::uint16_t>(end);
+            currentByte = readBuffer[end - 1];
+            continue;
         }
-        image->pixels[written] = currentByte;
+        ++bufferPosition;
+        // A count of 0 is a run of 256 pixels.
+        runCounter = byte & 0x3F;
+        if (!nextStreamByte(handle, &currentByte)) return false;
+        const std::uint32_t length = runCounter == 0 ? 256 : runCounter;
+        const std::uint32_t count = std::min(length, frameBytes - written);
+        std::memset(image->pixels + written, currentByte, count);
+        written += count;
+        runCounter = static_cast<std::uint8_t>(runCounter - count);
     }
     return true;
 }
