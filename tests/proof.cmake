@@ -1,0 +1,9 @@
+# Whole-program checks that run outside the test program: the real window
+# under Xvfb, driven by xdotool and held against the capture tool. (The
+# PCX fuzzer is a clang build of its own: tests/proof/fuzz.sh.)
+if(TARGET spritedemo AND TARGET spritedemo-capture)
+  add_test(NAME window.RealKeysUnderXvfb
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_test.py
+                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.RealKeysUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+"""The real program in a real window: spritedemo under Xvfb, driven by key
+events that xdotool sends through the X server, as a keyboard would.
+
+    window_test.py SPRITEDEMO SPRITEDEMO_CAPTURE PICTURES_FOLDER
+
+- After the keys, the window shows what spritedemo-capture's last frame
+  shows for the same keys, compared at the centre of every source pixel as
+  the window scales it, colours exact; the same after a resize to another
+  shape, with the picture letterboxed at 4:3 and black bars around it.
+- While idle the program takes well under one core.
+- Esc ends it with status 0 and the window goes; so do closing the window
+  and Ctrl-C, each in a run of its own.
+
+Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool
+or ImageMagick's import are missing (./test installs them).
+"""
+import ctypes
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+XVFB = "/usr/bin/Xvfb"
+XDOTOOL = "/usr/bin/xdotool"
+IMPORT = "/usr/bin/import"  # Debian's ImageMagick, for screenshots
+
+# Generous bounds for a loaded machine and a sanitizer build; nothing here
+# measures speed.
+WAIT = 30.0
+IDLE_SECONDS = 3.0
+IDLE_CORE_LIMIT = 0.5
+
+# The keys as xdotool names them, and the console characters the program
+# must get for them, in the capture tool's key syntax. Keypad 3 with NumLock
+# on types the digit; Ctrl+Right is the extended key 0, 116 and so acts as
+# t; Up is 0, 72, which does nothing.
+KEYS = [
+    (["1"], "1"),
+    (["3"], "3"),
+    (["5"], "5"),
+    (["t"], "t"),
+    (["space"], " "),
+    (["shift+t"], "T"),
+    (["Num_Lock", "KP_3", "Num_Lock"], "3"),
+    (["ctrl+Right"], "\\x00\\x74"),
+    (["Up"], "\\x00\\x48"),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, check=False, capture_output=True, text=True, **kwargs)
+
+
+def until(what, probe, timeout=WAIT):
+    """Polls probe until it returns something true; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+                               "-nolisten", "tcp"], pass_fds=[write_end],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        server.kill()
+        raise Failure("Xvfb did not start")
+    return server, ":" + number
+
+
+class Demo:
+    """One spritedemo process in a folder with the pictures."""
+
+    def __init__(self, program, folder, env):
+        self.env = env
+        self.err_path = os.path.join(folder, "stderr.txt")
+        with open(self.err_path, "w") as err:
+            self.process = subprocess.Popen([program], cwd=folder, env=env,
+                                            stdout=subprocess.DEVNULL, stderr=err)
+        self.window = until("the window", self.find_window)
+        # No window manager: the pointer in the window gives it the keyboard.
+        self.xdotool("mousemove", "--window", self.window, "100", "100")
+        self.xdotool("windowfocus", self.window)
+
+    def xdotool(self, *arguments):
+        return run([XDOTOOL, *arguments], env=self.env)
+
+    def find_window(self):
+        if self.process.poll() is not None:
+            raise Failure("spritedemo ended before its window opened: " + self.stderr())
+        found = self.xdotool("search", "--pid", str(self.process.pid), "--name", "^spritedemo$")
+        windows = found.stdout.split()
+        return windows[0] if windows else None
+
+    def window_exists(self):
+        found = self.xdotool("search", "--name", "^spritedemo$")
+        return self.window in found.stdout.split()
+
+    def keys(self, names):
+        done = self.xdotool("key", "--delay", "60", *names)
+        if done.returncode != 0:
+            raise Failure("xdotool key failed: " + done.stderr)
+
+    def screenshot(self, path):
+        shot = run([IMPORT, "-window", self.window, "png:" + path], env=self.env)
+        return shot.returncode == 0 and Image.open(path).convert("RGB")
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.process.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def wait_end(self):
+        try:
+            return self.process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure("spritedemo did not end")
+
+    def stderr(self):
+        with open(self.err_path) as err:
+            return err.read()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def letterbox(width, height):
+    """The largest 4:3 rectangle centred in the window (x, y, width, height)."""
+    if width * 3 >= height * 4:
+        shown_w, shown_h = (height * 8 + 3) // 6, height
+    else:
+        shown_w, shown_h = width, (width * 6 + 4) // 8
+    shown_w, shown_h = max(1, min(shown_w, width)), max(1, min(shown_h, height))
+    return (width - shown_w) // 2, (height - shown_h) // 2, shown_w, shown_h
+
+
+def differences(shot, expected):
+    """Where the window differs from the frame: at the centre of each source
+    pixel as scaled into the letterbox, and anywhere in the bars."""
+    x0, y0, shown_w, shown_h = letterbox(*shot.size)
+    screen, frame = shot.load(), expected.load()
+    faults = []
+    for row in range(200):
+        y = y0 + (2 * row + 1) * shown_h // 400
+        for column in range(320):
+            x = x0 + (2 * column + 1) * shown_w // 640
+            if screen[x, y] != frame[column, row]:
+                faults.append("pixel (%d, %d) at (%d, %d) is %s, not %s"
+                              % (column, row, x, y, screen[x, y], frame[column, row]))
+    width, height = shot.size
+    for y in range(height):
+        for x in list(range(x0)) + list(range(x0 + shown_w, width)):
+            if screen[x, y] != (0, 0, 0):
+                faults.append("bar pixel (%d, %d) is %s" % (x, y, screen[x, y]))
+                break
+    for y in list(range(y0)) + list(range(y0 + shown_h, height)):
+        if any(screen[x, y] != (0, 0, 0) for x in range(width)):
+            faults.append("bar row %d is not black" % y)
+    return faults
+
+
+def shows(demo, expected, size, scratch):
+    """The window at `size` showing exactly `expected`."""
+    def probe():
+        shot = demo.screenshot(os.path.join(scratch, "shot.png"))
+        return shot and shot.size == size and not differences(shot, expected)
+    try:
+        until("the window to show the capture tool's frame at %dx%d" % size, probe)
+    except Failure:
+        shot = demo.screenshot(os.path.join(scratch, "shot.png"))
+        faults = differences(shot, expected) if shot else ["no screenshot"]
+        raise Failure("window %s: %d differences, first: %s"
+                      % (shot.size if shot else "?", len(faults), "; ".join(faults[:5])))
+
+
+def expected_frame(capture, pictures, scratch):
+    frames = os.path.join(scratch, "capture")
+    keys = "".join(characters for _, characters in KEYS) + "\\e"
+    done = run([capture, "--keys", keys, "--png", frames], cwd=pictures)
+    if done.returncode != 0:
+        raise Failure("spritedemo-capture failed: " + done.stderr)
+    last = sorted(name for name in os.listdir(frames) if name.endswith(".png"))[-1]
+    return Image.open(os.path.join(frames, last)).convert("RGB")
+
+
+def send_delete_window(display, window):
+    """What a window manager sends when the user closes a window."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open display " + display)
+    event = ClientMessage()
+    event.type = 33  # ClientMessage
+    event.window = int(window)
+    event.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.format = 32
+    event.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+def check_ended(demo, how):
+    status = demo.wait_end()
+    if status != 0:
+        raise Failure("%s: spritedemo ended with status %d: %s" % (how, status, demo.stderr()))
+    until("the window to go after " + how, lambda: not demo.window_exists())
+    if demo.stderr():
+        raise Failure("%s: spritedemo wrote on stderr: %s" % (how, demo.stderr()))
+    print("ok: %s ends the program with status 0 and the window goes" % how)
+
+
+def main():
+    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+    for tool in (XVFB, XDOTOOL, IMPORT):
+        if not os.access(tool, os.X_OK):
+            print("skipped: %s is missing (Debian's xvfb, xdotool and imagemagick; ./test installs them)" % tool)
+            return 77
+
+    scratch = tempfile.mkdtemp(prefix="spritedemo-window-")
+    folder = os.path.join(scratch, "run")
+    os.mkdir(folder)
+    for name in ("obj16.pcx", "obj16bg.pcx"):
+        shutil.copy(os.path.join(pictures, name), folder)
+    server, display = start_xvfb()
+    env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
+    env["DISPLAY"] = display
+    # In a sanitizer build: the program keeps all it obtained to the end, the
+    # first picture's pixels among it, and SDL's libraries keep theirs, so a
+    # leak report at exit would say nothing here. The headless runs check
+    # for leaks; every other sanitizer check stays on.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    demos = []
+    try:
+        expected = expected_frame(capture, folder, scratch)
+
+        demo = Demo(program, folder, env)
+        demos.append(demo)
+        for names, _ in KEYS:
+            demo.keys(names)
+        shows(demo, expected, (1280, 960), scratch)
+        print("ok: after the keys the 1280x960 window shows the capture tool's last frame")
+
+        # Shapes at which the picture is at least twice its size: there the
+        # window's whole-number magnification leaves the centre of every
+        # source pixel unblurred. (Below that it filters the whole step.)
+        for size in ((1000, 500), (800, 1000)):
+            demo.xdotool("windowsize", demo.window, str(size[0]), str(size[1]))
+            shows(demo, expected, size, scratch)
+        print("ok: resized to 1000x500 and 800x1000 it shows the same frame at 4:3 between black bars")
+
+        before_cpu, before = demo.cpu_seconds(), time.monotonic()
+        time.sleep(IDLE_SECONDS)
+        share = (demo.cpu_seconds() - before_cpu) / (time.monotonic() - before)
+        if share >= IDLE_CORE_LIMIT:
+            raise Failure("idle, spritedemo used %.0f%% of a core" % (share * 100))
+        print("ok: idle for %.0f s it used %.1f%% of one core" % (IDLE_SECONDS, share * 100))
+
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc")
+
+        demo = Demo(program, folder, env)
+        demos.append(demo)
+        send_delete_window(display, demo.window)
+        check_ended(demo, "closing the window")
+
+        demo = Demo(program, folder, env)
+        demos.append(demo)
+        demo.keys(["ctrl+c"])
+        check_ended(demo, "Ctrl-C in the window")
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    finally:
+        for demo in demos:
+            demo.stop()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
