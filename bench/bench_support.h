@@ -1,0 +1,23 @@
+// What the benchmarks share: the program started on the headless backend, in
+// the build's folder of pictures, so that every figure is taken on the
+// starting scene and the sprites of our own sprite sheet.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace bench {
+
+// Runs the program's start-up (the frame buffers, mode 13h, the sprite bank,
+// the objects, the background, the ViewWindow) and calls body at its first
+// shown frame, with `scene`, workBuffer and the ViewWindow as the frame loop
+// has them; then ends the run and releases what it obtained. Reports an
+// error on state when the pictures cannot be found.
+void atFirstFrame(benchmark::State& state, const std::function<void()>& body);
+
+// Reports the time of one iteration divided by units, as the counter name
+// ("per_pixel", "per_byte"), in seconds.
+void perUnit(benchmark::State& state, const char* name, double units);
+
+}  // namespace bench
