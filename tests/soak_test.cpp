@@ -31,8 +31,9 @@ struct RandomKeys {
     std::size_t spaces = 0;
 };
 
-// Mostly commands, so that the objects really travel; the rest any byte but
-// Esc and Ctrl-C, alone or after a 0 as an extended key's scan code.
+// Mostly commands, often held down for a while, so that the objects really
+// travel: near, far, off the screen and back. The rest any byte but Esc and
+// Ctrl-C, alone or after a 0 as an extended key's scan code.
 RandomKeys randomKeys(std::size_t count, std::uint32_t seed)
 {
     static constexpr char commands[] = "123456t ";
@@ -54,7 +55,8 @@ RandomKeys randomKeys(std::size_t count, std::uint32_t seed)
     while (keys.characters < count) {
         std::uint32_t kind = generator() % 20;
         if (kind < 12) {
-            type(static_cast<std::uint8_t>(commands[generator() % 8]));
+            const auto command = static_cast<std::uint8_t>(commands[generator() % 8]);
+            for (std::uint32_t held = generator() % 40 + 1; held > 0 && keys.characters < count; --held) type(command);
         } else if (kind < 15 && keys.characters + 2 <= count) {
             type(0);
             type(anyByte());

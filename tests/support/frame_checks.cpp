@@ -83,7 +83,7 @@ std::function<void(const headless::ShownFrame&)> checkEveryFrame(FrameChecks* ch
         if (std::memcmp(frame, background, 64000) != 0) ++checks->drawn;
         if (checks->frames % checks->modelEvery == 0) {
             const std::vector<SceneObject> objects = liveObjects();
-            std::vector<std::uint8_t> expected = modelFrame(objects, viewWindow, checks->bank, checks->background);
+            std::vector<std::uint8_t> expected = modelFrame(objects, checks->window, checks->bank, checks->background);
             if (std::memcmp(expected.data(), frame, expected.size()) != 0)
                 fault(checks, "differs from the model for objects" + objectsText(objects));
             ++checks->modelled;

@@ -30,6 +30,7 @@ std::optional<PlainPicture> plainDecode(const std::vector<std::uint8_t>& file);
 struct FrameChecks {
     std::vector<std::uint8_t> background;  // as the program should hold it
     SpriteBank bank;
+    ViewWindow window = {1, 319, 1, 184};  // as start-up should set it
     // Every frame is checked for the rules below; every modelEvery-th frame
     // is also held against modelFrame for the objects as they are then.
     std::uint32_t modelEvery = 1;
