@@ -1,12 +1,12 @@
 // Arbitrary bytes as a picture file: loadPcx into a fresh record, then
 // loadPicture into a frame buffer. Built with libFuzzer, AddressSanitizer and
 // UndefinedBehaviorSanitizer, so any access outside a buffer stops the run;
-// the checks below stop it when the two loads disagree.
+// the checks below stop it when the reader and a plain reading of the file
+// disagree, or the two loads do.
 #include "display/frame_buffer.h"
 #include "image/pcx.h"
 #include "platform/headless/headless.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +47,36 @@ void writeInput(const std::uint8_t* data, std::size_t size)
 
 void removeInput() { std::remove(inputPath().c_str()); }
 
+// The reader's result written straight from the file layout: 64,000 pixels
+// from byte 128 on, nothing when the file ends first; the palette from the
+// last 768 bytes, or left 0 in a file too short to hold one.
+struct Plain {
+    bool complete = false;
+    std::uint8_t pixels[frameBytes];
+    std::uint8_t palette[pcxPaletteBytes] = {};
+};
+
+void plainDecode(const std::uint8_t* data, std::size_t size, Plain* plain)
+{
+    std::size_t at = pcxHeaderBytes;
+    std::uint32_t written = 0;
+    while (written < frameBytes) {
+        if (at >= size) return;
+        std::uint8_t byte = data[at++];
+        std::uint32_t count = 1;
+        if (byte >= pcxRunMarker) {
+            if (at >= size) return;
+            count = (byte & 0x3F) == 0 ? 256 : byte & 0x3F;
+            byte = data[at++];
+        }
+        for (; count > 0 && written < frameBytes; --count) plain->pixels[written++] = byte;
+    }
+    plain->complete = true;
+    if (size >= pcxPaletteBytes) {
+        for (std::size_t i = 0; i < pcxPaletteBytes; ++i) plain->palette[i] = data[size - pcxPaletteBytes + i] >> 2;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -66,8 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t status = loadPcx(&handle, inputPath().c_str(), &image);
     if (status != 0 && status != -1) fail("loadPcx returned neither 0 nor -1");
     if (handle != nullptr) fail("loadPcx left the file open");
-    if (status == 0 && !std::all_of(image.palette.begin(), image.palette.end(), [](std::uint8_t c) { return c <= 63; }))
-        fail("a palette component above 63");
+    static Plain plain;
+    plain = Plain{};
+    plainDecode(data, size, &plain);
+    if ((status == 0) != plain.complete) fail("loadPcx and the plain reading disagree on success");
+    if (status == 0 && std::memcmp(image.pixels, plain.pixels, frameBytes) != 0) fail("loadPcx decoded other pixels");
+    if (status == 0 && std::memcmp(image.palette.data(), plain.palette, pcxPaletteBytes) != 0)
+        fail("loadPcx read another palette");
 
     // The same file through loadPicture, from the same starting state, must
     // give the same picture; a failed load leaves the target and the colour
