@@ -12,6 +12,7 @@ import sys
 import matplotlib
 
 matplotlib.use("Agg")
+matplotlib.rcParams["svg.hashsalt"] = "spritedemo"  # the same SVG for the same figures
 import matplotlib.pyplot as plt  # noqa: E402
 import matplotlib.ticker  # noqa: E402
 
@@ -52,7 +53,7 @@ def main():
     ax.grid(True, which="both", alpha=0.3)
     ax.legend(loc="upper center", bbox_to_anchor=(0.5, -0.15))
     fig.tight_layout()
-    fig.savefig(sys.argv[2])
+    fig.savefig(sys.argv[2], metadata={"Date": None})
 
 
 if __name__ == "__main__":
