@@ -39,7 +39,9 @@ void frameShown();
 bool keyWaiting();
 
 // DOS function 07h: one character without echo; waits for it. An extended key
-// arrives as 0 followed by its BIOS scan code.
+// arrives as 0 followed by its BIOS scan code. Throws ProgramBreak if the
+// program is ended (the window closed, say) while it waits, since no key can
+// come then.
 std::uint8_t readKey();
 
 // One heap block, zeroed. Never returns null: a request that cannot be met
