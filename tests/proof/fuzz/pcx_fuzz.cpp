@@ -45,7 +45,6 @@ void writeInput(const std::uint8_t* data, std::size_t size)
     std::fclose(file);
 }
 
-void removeInput() { std::remove(inputPath().c_str()); }
 
 // The reader's result written straight from the file layout: 64,000 pixels
 // from byte 128 on, nothing when the file ends first; the palette from the
@@ -82,7 +81,6 @@ void plainDecode(const std::uint8_t* data, std::size_t size, Plain* plain)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     reportFd = ::dup(2);
-    std::atexit(removeInput);
     return 0;
 }
 
@@ -125,5 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     headless::end();
+    // libFuzzer's exit runs no atexit handlers, so the file goes now.
+    std::remove(inputPath().c_str());
     return 0;
 }
