@@ -14,8 +14,8 @@ inline constexpr std::uint8_t graphicsMode = 0x13;  // 320 x 200, 256 colours
 inline constexpr std::uint8_t textMode = 0x03;      // 80 x 25 colour text
 inline constexpr std::size_t displayMemorySize = 65536;
 
-// Thrown from keyWaiting when Ctrl-C or Ctrl-Break is found (or the window is
-// closed). Nothing in the program catches it: like the DOS default break
+// Thrown from keyWaiting (or readKey) when Ctrl-C or Ctrl-Break is found or
+// the window is closed. Only main catches it: like the DOS default break
 // handling it ends the program on the spot, with the display left as it is.
 struct ProgramBreak {};
 

@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Nothing, PageKeyTest, testing::Values(
     Press{"DeadKey", "Dead", "BracketLeft", {}, {}},
     Press{"BeyondAscii", "\xC3\xA9", "Digit2", {}, {}},
     Press{"Unidentified", "Unidentified", "", {}, {}},
+    Press{"EmptyKeyWithCtrl", "", "KeyA", ctrl, {}},
     Press{"CapsLock", "CapsLock", "CapsLock", {}, {}},
     Press{"PauseWithoutCtrl", "Pause", "Pause", {}, {}},
     Press{"MetaLetter", "r", "KeyR", meta, {}},

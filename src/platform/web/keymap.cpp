@@ -44,7 +44,7 @@ char letterOf(const PageKey* event)
 {
     if (event->key.size() == 1) return isLetter(event->key[0]) ? event->key[0] : 0;
     // A character beyond ASCII, one of 2 to 4 bytes of UTF-8.
-    bool nonLatin = event->key.size() <= 4 && static_cast<unsigned char>(event->key[0]) >= 0xC0;
+    bool nonLatin = !event->key.empty() && event->key.size() <= 4 && static_cast<unsigned char>(event->key[0]) >= 0xC0;
     if (nonLatin && event->code.size() == 4 && event->code.starts_with("Key") && isLetter(event->code[3])) {
         return event->code[3];
     }
