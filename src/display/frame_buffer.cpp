@@ -14,7 +14,7 @@ void setGraphicsMode() { platform::setVideoMode(platform::graphicsMode); }
 
 void setTextMode() { platform::setVideoMode(platform::textMode); }
 
-void setVideoMode(std::uint16_t mode) { platform::setVideoMode(static_cast<std::uint8_t>(mode & 0xFF)); }
+void setVideoMode(std::uint16_t mode) { platform::setVideoMode(static_cast<std::uint8_t>(mode)); }
 
 void setPalette(const Palette& palette) { platform::setColourRegisters(0, 256, palette.data()); }
 
@@ -73,8 +73,8 @@ void eachWindowStretch(std::int16_t x, std::int16_t y, std::uint16_t width, std:
 
 }  // namespace
 
-// A height of 0 updates nothing (the count-down loop would have taken it as
-// 65,536 rows).
+// A height of 0 does nothing here, where a loop that counts rows down would
+// have taken it as 65,536 rows; the same holds for clearWindow.
 void putWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height,
                const std::uint8_t* source)
 {
@@ -84,7 +84,6 @@ void putWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_
     });
 }
 
-// A height of 0 clears nothing, as for putWindow.
 void clearWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height,
                  std::uint8_t* destination)
 {

@@ -30,8 +30,6 @@ namespace {
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 constexpr int lanes = 16;
 
-constexpr int texel(std::uint16_t coordinate) { return (coordinate >> 10) & 63; }
-
 Bytes16 load16(const std::uint8_t* from)
 {
     Bytes16 bytes;
@@ -82,7 +80,7 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
     std::uint8_t spriteRow[screenWidth];
     std::uint16_t u = placement.uStart;
     for (int c = 0; c < blocksAcross * lanes; ++c) {
-        spriteRow[c] = static_cast<std::uint8_t>(63 - texel(u));
+        spriteRow[c] = static_cast<std::uint8_t>(spriteRowAt(u));
         u = static_cast<std::uint16_t>(u + placement.step);
     }
 

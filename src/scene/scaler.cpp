@@ -9,9 +9,6 @@ ViewWindow viewWindow = {0, 319, 0, 199};
 
 namespace {
 
-// Column or row index of a 6.10 texture coordinate.
-constexpr int texel(std::uint16_t coordinate) { return (coordinate >> 10) & 63; }
-
 // A product of two 16-bit numbers, reduced to 16 bits.
 constexpr std::uint16_t product16(std::uint16_t a, std::uint16_t b)
 {
@@ -83,7 +80,7 @@ void drawColumns(const SpritePlacement& placement, const std::uint8_t* sprite, s
 {
     std::uint16_t u = placement.uStart;
     for (int c = placement.left; c < placement.right; ++c) {
-        const std::uint8_t* spriteRow = sprite + (63 - texel(u)) * spriteSize;
+        const std::uint8_t* spriteRow = sprite + spriteRowAt(u) * spriteSize;
         std::uint16_t v = placement.vStart;
         for (int r = placement.top; r < placement.bottom; ++r) {
             std::uint8_t colour = spriteRow[texel(v)];

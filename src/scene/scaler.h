@@ -16,6 +16,13 @@ struct SpritePlacement {
     std::uint16_t uStart, vStart;
 };
 
+// Column or row index of a 6.10 texture coordinate: bits 10 to 15.
+constexpr int texel(std::uint16_t coordinate) { return (coordinate >> 10) & 63; }
+
+// The sprite row a screen column shows: the quarter turn. u runs left to
+// right across the screen while the rows run from 63 down to 0.
+constexpr int spriteRowAt(std::uint16_t u) { return 63 - texel(u); }
+
 // Projects the object through the camera and clips it to the window. False
 // when nothing of it is to be drawn.
 bool placeObject(const SceneObject& object, const ViewWindow& window, SpritePlacement* placement);

@@ -3,7 +3,9 @@
 #include "platform/platform.h"
 #include "scene/scene.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -41,10 +43,10 @@ void allocateObjects(std::int16_t count, Scene* scene)
 void loadSpriteSheet(Scene* scene)
 {
     loadPicture("obj16.pcx", workBuffer, 1);
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < std::size(sheetCorners); ++i) {
         cutRectangle(sheetCorners[i][0], sheetCorners[i][1], workBuffer, scene->sprites[i], spriteSize,
                      spriteSize);
     }
     std::memset(scene->sprites[highlightFrame], 1, spriteBytes);
-    for (int i = 0; i < 4; ++i) scene->objects[i] = startingObjects[i];
+    for (std::size_t i = 0; i < std::size(startingObjects); ++i) scene->objects[i] = startingObjects[i];
 }
