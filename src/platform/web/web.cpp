@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 
 // Module.canvas is the page's 320 x 200 canvas.
 EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height), {
@@ -189,14 +188,5 @@ std::uint8_t readKey()
         waitForAnimationFrame();
     }
 }
-
-void* allocate(std::size_t bytes)
-{
-    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
-    if (!block) abnormalTermination();
-    return block;
-}
-
-void release(void* block) { std::free(block); }
 
 }  // namespace platform

@@ -418,13 +418,4 @@ std::uint8_t readKey()
     }
 }
 
-void* allocate(std::size_t bytes)
-{
-    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
-    if (!block) abnormalTermination();
-    return block;
-}
-
-void release(void* block) { std::free(block); }
-
 }  // namespace platform
