@@ -1,3 +1,4 @@
+#include "platform/error_output.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace platform {
 void abnormalTermination()
 {
     std::fputs("Abnormal program termination\n", stderr);
-    std::fflush(stderr);
+    endErrorOutput();
     std::_Exit(3);
 }
 
