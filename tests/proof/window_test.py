@@ -89,11 +89,11 @@ def start_xvfb():
 class Demo:
     """One spritedemo process in a folder with the pictures."""
 
-    def __init__(self, program, folder, env):
+    def __init__(self, program, folder, env, launcher=()):
         self.env = env
         self.err_path = os.path.join(folder, "stderr.txt")
         with open(self.err_path, "w") as err:
-            self.process = subprocess.Popen([program], cwd=folder, env=env,
+            self.process = subprocess.Popen([*launcher, program], cwd=folder, env=env,
                                             stdout=subprocess.DEVNULL, stderr=err)
         self.window = until("the window", self.find_window)
         # No window manager: the pointer in the window gives it the keyboard.
