@@ -19,7 +19,8 @@ of the random key script.
   line of standard error in a message box, one after the other, and runs
   on.
 - The zip holds the two programs, the two pictures and README.txt in one
-  folder; unpacked into a fresh folder, both programs work there.
+  folder, spritedemo.exe of the Windows subsystem and spritedemo-capture.exe
+  a console program; unpacked into a fresh folder, both programs work there.
 
 Exits 0 when all holds, 1 when something does not.
 """
@@ -27,6 +28,7 @@ import filecmp
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -227,6 +229,25 @@ def check_message_boxes(program, scratch, env, capture):
         demo.stop()
 
 
+def subsystem(program):
+    """The Subsystem field of a PE file's optional header: 2 is a program of
+    the Windows subsystem (no console opens for it), 3 a console program."""
+    with open(program, "rb") as exe:
+        image = exe.read(4096)
+    header = struct.unpack_from("<I", image, 0x3C)[0]
+    if image[:2] != b"MZ" or image[header:header + 4] != b"PE\0\0":
+        raise Failure("%s is not a PE file" % program)
+    return struct.unpack_from("<H", image, header + 24 + 68)[0]
+
+
+def check_subsystems(folder):
+    for program, wanted in (("spritedemo.exe", 2), ("spritedemo-capture.exe", 3)):
+        found = subsystem(os.path.join(folder, program))
+        if found != wanted:
+            raise Failure("%s is of subsystem %d, not %d" % (program, found, wanted))
+    print("ok: spritedemo.exe is a program of the Windows subsystem, spritedemo-capture.exe a console program")
+
+
 def unpack(zip_path, scratch):
     target = os.path.join(scratch, "fresh folder")
     os.makedirs(target)
@@ -258,6 +279,7 @@ def main():
         check_message_boxes(program, scratch, env, capture)
 
         unpacked = unpack(zip_path, scratch)
+        check_subsystems(unpacked)
         same_capture("inTheZipsFolder", ["--keys", "333t 1\\e"], capture,
                      os.path.join(unpacked, "spritedemo-capture.exe"), pictures, scratch, windows=unpacked)
         check_window(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
