@@ -226,6 +226,8 @@ struct LzwCase {
     std::vector<std::uint8_t> indices;
 };
 
+void PrintTo(const LzwCase& c, std::ostream* out) { *out << c.indices.size() << " indices"; }
+
 std::vector<std::uint8_t> pseudoRandom(std::size_t count, unsigned values)
 {
     std::vector<std::uint8_t> out(count);
@@ -285,6 +287,19 @@ struct GoodArguments {
     std::size_t scale;
 };
 
+// A command line as typed, an empty argument as "".
+void printArguments(const std::vector<std::string_view>& arguments, std::ostream* out)
+{
+    if (arguments.empty()) *out << "no arguments";
+    const char* space = "";
+    for (std::string_view argument : arguments) {
+        *out << space << (argument.empty() ? "\"\"" : argument);
+        space = " ";
+    }
+}
+
+void PrintTo(const GoodArguments& c, std::ostream* out) { printArguments(c.arguments, out); }
+
 class CaptureOptions : public ::testing::TestWithParam<GoodArguments> {};
 
 TEST_P(CaptureOptions, Accepted)
@@ -312,6 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadArguments {
     std::vector<std::string_view> arguments;
 };
+
+void PrintTo(const BadArguments& c, std::ostream* out) { printArguments(c.arguments, out); }
 
 class CaptureUsageError : public ::testing::TestWithParam<BadArguments> {};
 
