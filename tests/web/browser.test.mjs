@@ -137,6 +137,7 @@ async function newPage() {
 }
 
 before(async () => {
+    mkdirSync(screenshotFolder, { recursive: true });
     for (const name of ['spritedemo.html', 'spritedemo.js', 'spritedemo.wasm', 'spritedemo.data']) {
         readFileSync(path.join(webFolder, name));  // says which is missing
     }
@@ -380,6 +381,7 @@ test('on a phone lying on its side, the other keys, full screen and the end', as
     await page.waitForFunction(() => document.fullscreenElement?.id === 'stage' &&
         document.getElementById('full-screen').getAttribute('aria-pressed') === 'true', null, settle);
     await assertFits(page, phones.landscape, 'in full screen');
+    await page.screenshot({ path: path.join(screenshotFolder, 'phone-landscape-full-screen.png') });
     await control(page, 'full screen').tap();
     await page.waitForFunction(() => document.fullscreenElement === null &&
         document.getElementById('full-screen').getAttribute('aria-pressed') === 'false', null, settle);
@@ -400,6 +402,7 @@ test('on a desktop the keys are a toggle away and take the mouse, the pen and th
     await toggle.click();
     assert.equal(await toggle.getAttribute('aria-pressed'), 'true');
     await assertFits(page, desktop, 'with the keys shown');
+    await page.screenshot({ path: path.join(screenshotFolder, 'desktop-keys.png') });
     await page.locator('#canvas').click();
 
     // A mouse held on a key for 600 ms: four characters, and the keyboard
@@ -465,7 +468,6 @@ async function assertFits(page, viewport, what) {
 }
 
 test('the page fits phones and a desktop: the picture as large as it can be, the keys on screen', async () => {
-    mkdirSync(screenshotFolder, { recursive: true });
     for (const [name, viewport, touchScreen] of [
         ['phone-320', phones.narrow, true], ['phone-portrait', phones.portrait, true],
         ['phone-landscape', phones.landscape, true], ['desktop', desktop, false],
@@ -492,6 +494,7 @@ test('the page fits phones and a desktop: the picture as large as it can be, the
             assert.match(focusText, /It has them now\.$/);
         }
         await page.screenshot({ path: path.join(screenshotFolder, `${name}.png`) });
+        await page.screenshot({ path: path.join(screenshotFolder, `${name}-whole-page.png`), fullPage: true });
         await context.close();
     }
 });
