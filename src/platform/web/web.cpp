@@ -1,5 +1,5 @@
 // The web backend: mode 13h drawn into the page's canvas, the page's
-// keyboard as the DOS console, the C heap. Depends on: Emscripten (html5,
+// keyboard and on-screen keys as the DOS console, the C heap. Depends on: Emscripten (html5,
 // ASYNCIFY), platform_common.
 //
 // The program's frame loop runs as it is. Each shown frame is drawn and then
