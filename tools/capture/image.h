@@ -21,6 +21,7 @@ struct IndexedImage {
     std::size_t height = 0;
     std::vector<std::uint8_t> pixels;  // width * height, row after row
     Palette8 palette{};
+    bool zeroTransparent = false;  // index 0 see-through (an icon's ground)
 };
 
 // Each component c becomes (c << 2) | (c >> 4): 0 stays 0 and 63 becomes 255.
