@@ -66,7 +66,7 @@ std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
     // A short header is not noticed here: the decode that follows finds the
     // end of the file.
     std::fseek(handle, 0, SEEK_SET);
-    (void)std::fread(&image->header, 1, pcxHeaderBytes, handle);
+    [[maybe_unused]] const std::size_t headerBytes = std::fread(&image->header, 1, pcxHeaderBytes, handle);
     if (!decodePcxPixels(handle, image)) {
         std::fclose(handle);
         *handleSlot = nullptr;
