@@ -9,8 +9,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
-
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
@@ -26,7 +25,9 @@ void enterPictureFolder(capture::Options* options)
     if (!launch::holdsPictures(data)) return;
     if (options->pngFolder) options->pngFolder = std::filesystem::absolute(*options->pngFolder);
     if (options->gifFile) options->gifFile = std::filesystem::absolute(*options->gifFile);
-    if (chdir(data.c_str()) != 0) std::perror("spritedemo-capture: cannot enter the data folder");
+    std::error_code failure;
+    std::filesystem::current_path(data, failure);
+    if (failure) std::fprintf(stderr, "spritedemo-capture: cannot enter %s: %s\n", data.c_str(), failure.message().c_str());
 }
 
 }  // namespace

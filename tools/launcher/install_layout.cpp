@@ -6,6 +6,8 @@ namespace launch {
 
 namespace fs = std::filesystem;
 
+// Linux names the running executable in /proc; elsewhere there is no
+// installed layout to find, and the tools run where they are.
 fs::path ownFolder()
 {
     std::error_code failure;
