@@ -110,6 +110,8 @@ struct RunCase {
     std::size_t frames;  // one per pass of the loop, one more per Space
 };
 
+void PrintTo(const RunCase& c, std::ostream* out) { *out << "keys \"" << c.keys << "\" idle " << c.idle; }
+
 class CaptureRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(CaptureRun, FilesHoldEveryShownFrame)
@@ -178,6 +180,15 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    const char* space = "";
+    for (const std::string& argument : c.arguments) {
+        *out << space << argument;
+        space = " ";
+    }
+}
 
 class CaptureRunUsage : public ::testing::TestWithParam<UsageCase> {};
 

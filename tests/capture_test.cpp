@@ -14,6 +14,11 @@
 
 using namespace testing_support;
 
+// A scale as the command line writes it, for the names of the cases.
+namespace capture {
+void PrintTo(const PixelScale& scale, std::ostream* out) { *out << scale.across << "x" << scale.down; }
+}  // namespace capture
+
 namespace {
 
 constexpr std::size_t W = capture::frameWidth;
@@ -229,6 +234,8 @@ struct LzwCase {
     std::vector<std::uint8_t> indices;
 };
 
+void PrintTo(const LzwCase& c, std::ostream* out) { *out << c.indices.size() << " indices"; }
+
 std::vector<std::uint8_t> pseudoRandom(std::size_t count, unsigned values)
 {
     std::vector<std::uint8_t> out(count);
@@ -288,6 +295,19 @@ struct GoodArguments {
     capture::PixelScale scale;
 };
 
+// A command line as typed, an empty argument as "".
+void printArguments(const std::vector<std::string_view>& arguments, std::ostream* out)
+{
+    if (arguments.empty()) *out << "no arguments";
+    const char* space = "";
+    for (std::string_view argument : arguments) {
+        *out << space << (argument.empty() ? "\"\"" : argument);
+        space = " ";
+    }
+}
+
+void PrintTo(const GoodArguments& c, std::ostream* out) { printArguments(c.arguments, out); }
+
 class CaptureOptions : public ::testing::TestWithParam<GoodArguments> {};
 
 TEST_P(CaptureOptions, Accepted)
@@ -317,6 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadArguments {
     std::vector<std::string_view> arguments;
 };
+
+void PrintTo(const BadArguments& c, std::ostream* out) { printArguments(c.arguments, out); }
 
 class CaptureUsageError : public ::testing::TestWithParam<BadArguments> {};
 
