@@ -14,6 +14,11 @@
 
 using namespace testing_support;
 
+// A scale as the command line writes it, for the names of the cases.
+namespace capture {
+void PrintTo(const PixelScale& scale, std::ostream* out) { *out << scale.across << "x" << scale.down; }
+}  // namespace capture
+
 namespace {
 
 constexpr std::size_t W = capture::frameWidth;
@@ -45,16 +50,16 @@ std::vector<std::uint8_t> asVector(const capture::Palette8& palette) { return {p
 
 // Every output pixel is the source pixel it was scaled from.
 void expectScaledCopy(const std::vector<std::uint8_t>& out, std::size_t width, std::size_t height,
-                      const std::vector<std::uint8_t>& frame, std::size_t scale)
+                      const std::vector<std::uint8_t>& frame, capture::PixelScale scale)
 {
-    ASSERT_EQ(width, W * scale);
-    ASSERT_EQ(height, H * scale);
+    ASSERT_EQ(width, W * scale.across);
+    ASSERT_EQ(height, H * scale.down);
     ASSERT_EQ(out.size(), width * height);
     std::size_t wrong = 0;
     for (std::size_t y = 0; y < height; ++y) {
         for (std::size_t x = 0; x < width; ++x) {
-            if (out[y * width + x] != frame[(y / scale) * W + x / scale] && wrong++ < 5) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") at scale " << scale;
+            if (out[y * width + x] != frame[(y / scale.down) * W + x / scale.across] && wrong++ < 5) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") at scale " << scale.across << "x" << scale.down;
             }
         }
     }
@@ -83,9 +88,9 @@ TEST(CapturePalette, WidensEachComponent)
     }
 }
 
-class CaptureScale : public ::testing::TestWithParam<std::size_t> {};
+class CaptureScale : public ::testing::TestWithParam<capture::PixelScale> {};
 
-TEST_P(CaptureScale, EachPixelBecomesASquare)
+TEST_P(CaptureScale, EachPixelBecomesARectangle)
 {
     std::vector<std::uint8_t> frame = codedFrame(3);
     capture::IndexedImage image = capture::scaledFrame(frame.data(), codedRegisters(0), GetParam());
@@ -94,14 +99,15 @@ TEST_P(CaptureScale, EachPixelBecomesASquare)
 
 TEST_P(CaptureScale, RegionStartsAtItsCorner)
 {
-    std::size_t k = GetParam();
+    const std::size_t across = GetParam().across, down = GetParam().down;
     std::vector<std::uint8_t> frame = codedFrame(9);
     const std::size_t x = 5, y = 7, w = 10, h = 3;
-    std::vector<std::uint8_t> out = capture::scaleRegion(frame.data(), W, x, y, w, h, k);
-    ASSERT_EQ(out.size(), w * h * k * k);
-    for (std::size_t row = 0; row < h * k; ++row) {
-        for (std::size_t column = 0; column < w * k; ++column) {
-            ASSERT_EQ(out[row * w * k + column], frame[(y + row / k) * W + x + column / k]) << row << ", " << column;
+    std::vector<std::uint8_t> out = capture::scaleRegion(frame.data(), W, x, y, w, h, GetParam());
+    ASSERT_EQ(out.size(), w * h * across * down);
+    for (std::size_t row = 0; row < h * down; ++row) {
+        for (std::size_t column = 0; column < w * across; ++column) {
+            ASSERT_EQ(out[row * w * across + column], frame[(y + row / down) * W + x + column / across])
+                << row << ", " << column;
         }
     }
 }
@@ -116,7 +122,9 @@ TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
     EXPECT_EQ(png.palette, asVector(capture::widenPalette(registers)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale,
+                         ::testing::Values(capture::PixelScale{1}, capture::PixelScale{2}, capture::PixelScale{3},
+                                           capture::PixelScale{5, 6}, capture::PixelScale{1, 32}));
 
 TEST(CapturePng, RefusesPixelsThatDoNotFillThePicture)
 {
@@ -284,7 +292,7 @@ struct GoodArguments {
     std::uint32_t idle;
     const char* png;
     const char* gif;
-    std::size_t scale;
+    capture::PixelScale scale;
 };
 
 // A command line as typed, an empty argument as "".
@@ -322,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodArguments{{"--idle", "4294967295", "--scale", "32"}, 0, 4294967295u, "", "", 32},
                       GoodArguments{{"--keys", "", "--keys", "x"}, 1, 0, "", "", 1},
                       GoodArguments{{"--keys", "--png"}, 5, 0, "", "", 1},
-                      GoodArguments{{"--png", "a b/c"}, 0, 0, "a b/c", "", 1}));
+                      GoodArguments{{"--png", "a b/c"}, 0, 0, "a b/c", "", 1},
+                      GoodArguments{{"--scale", "5x6"}, 0, 0, "", "", {5, 6}},
+                      GoodArguments{{"--scale=32x1"}, 0, 0, "", "", {32, 1}}));
 
 struct BadArguments {
     std::vector<std::string_view> arguments;
@@ -346,6 +356,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, CaptureUsageError,
                                            BadArguments{{"--idle", "4294967296"}}, BadArguments{{"--idle", "1x"}},
                                            BadArguments{{"--idle", ""}}, BadArguments{{"--scale", "0"}},
                                            BadArguments{{"--scale", "33"}}, BadArguments{{"--scale", "+2"}},
+                                           BadArguments{{"--scale", "5x"}}, BadArguments{{"--scale", "x6"}},
+                                           BadArguments{{"--scale", "5x0"}}, BadArguments{{"--scale", "5x33"}},
+                                           BadArguments{{"--scale", "5x6x7"}}, BadArguments{{"--scale", "5X6"}},
                                            BadArguments{{"--png", ""}}, BadArguments{{"--gif="}},
                                            BadArguments{{"--png"}}));
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 PcxImage loadedPicture{};
 std::FILE* pictureHandle = nullptr;
@@ -65,7 +66,7 @@ std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
     // A short header is not noticed here: the decode that follows finds the
     // end of the file.
     std::fseek(handle, 0, SEEK_SET);
-    (void)std::fread(&image->header, 1, pcxHeaderBytes, handle);
+    [[maybe_unused]] const std::size_t headerBytes = std::fread(&image->header, 1, pcxHeaderBytes, handle);
     if (!decodePcxPixels(handle, image)) {
         std::fclose(handle);
         *handleSlot = nullptr;
@@ -124,23 +125,35 @@ void readPcxPalette(std::FILE* handle, PcxImage* image)
     for (std::uint8_t& component : image->palette) component >>= 2;
 }
 
+namespace {
+
+// One line naming the file and what is wrong with it.
+void reportPicture(const char* path, const char* what, const char* reason)
+{
+    std::string text = std::string("\"") + path + "\" " + what;
+    if (reason) text += std::string(": ") + reason;
+    platform::reportProblem(text.c_str());
+}
+
+}  // namespace
+
 void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFlag)
 {
     if (loadPcx(&pictureHandle, path, &loadedPicture) != 0) {
         switch (lastFailure) {
         case PcxFailure::cannotOpen:
-            std::fprintf(stderr, "spritedemo: \"%s\" cannot be opened: %s\n", path, std::strerror(lastError));
+            reportPicture(path, "cannot be opened", std::strerror(lastError));
             break;
         case PcxFailure::cannotRead:
-            std::fprintf(stderr, "spritedemo: \"%s\" cannot be read: %s\n", path, std::strerror(lastError));
+            reportPicture(path, "cannot be read", std::strerror(lastError));
             break;
         default:
-            std::fprintf(stderr, "spritedemo: \"%s\" ends before the picture is complete\n", path);
+            reportPicture(path, "ends before the picture is complete", nullptr);
             break;
         }
         return;
     }
-    if (paletteShort) std::fprintf(stderr, "spritedemo: \"%s\" ends before its palette is complete\n", path);
+    if (paletteShort) reportPicture(path, "ends before its palette is complete", nullptr);
     if (paletteFlag == 1) setPalette(loadedPicture.palette);
     copyBytes(loadedPicture.pixels, target, frameBytes);
 }

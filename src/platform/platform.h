@@ -50,6 +50,13 @@ std::uint8_t readKey();
 void* allocate(std::size_t bytes);
 void release(void* block);
 
+// A problem the program has met (a picture it cannot load), in one line
+// without the program's name: what it would have written to standard error.
+// Every backend writes it there as "spritedemo: TEXT"; the window also
+// carries it in its title, where someone who started the program from a
+// menu sees it.
+void reportProblem(const char* text);
+
 // The end of a failed heap request, shared by both backends.
 [[noreturn]] void abnormalTermination();
 

@@ -180,6 +180,9 @@ test('the canvas shows the frames of the capture tool for the same keys', async 
     assertSamePicture(await canvasPixels(page),
         captureLastFrame(keysOf(pressesBeforeCheck) + keysOf(pressesAfterCheck)).rgba, 'after all the keys');
     assert.equal(await page.locator('#messages').isVisible(), false, 'the page shows messages');
+    // The footer carries the project's one version number.
+    const version = readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8').match(/project\(spritedemo VERSION (\S+)/)[1];
+    assert.equal(await page.locator('footer').textContent(), `spritedemo ${version}`);
 
     // Alt+Enter is the page's own: full screen, and nothing for the program.
     const typed = await page.evaluate(() => window.Module.progress.charactersTyped);

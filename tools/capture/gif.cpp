@@ -57,8 +57,8 @@ void putHeader(GifEncoder* gif, bool withGlobalTable)
 {
     static constexpr std::uint8_t signature[] = {'G', 'I', 'F', '8', '9', 'a'};
     gif->out.insert(gif->out.end(), std::begin(signature), std::end(signature));
-    putLittle16(&gif->out, frameWidth * gif->scale);
-    putLittle16(&gif->out, frameHeight * gif->scale);
+    putLittle16(&gif->out, frameWidth * gif->scale.across);
+    putLittle16(&gif->out, frameHeight * gif->scale.down);
     // Global table of 2^(7+1) entries, 8 bits of colour resolution.
     gif->out.push_back(withGlobalTable ? 0xF7 : 0x70);
     gif->out.push_back(0);  // background colour
@@ -150,7 +150,7 @@ std::vector<std::uint8_t> lzwBlocks(const std::vector<std::uint8_t>& indices)
     return blocks;
 }
 
-void startGif(GifEncoder* gif, std::size_t scale)
+void startGif(GifEncoder* gif, PixelScale scale)
 {
     *gif = GifEncoder{};
     gif->scale = scale;
@@ -177,10 +177,10 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& re
     gif->out.push_back(0);
 
     gif->out.push_back(0x2C);
-    putLittle16(&gif->out, area.x * gif->scale);
-    putLittle16(&gif->out, area.y * gif->scale);
-    putLittle16(&gif->out, area.width * gif->scale);
-    putLittle16(&gif->out, area.height * gif->scale);
+    putLittle16(&gif->out, area.x * gif->scale.across);
+    putLittle16(&gif->out, area.y * gif->scale.down);
+    putLittle16(&gif->out, area.width * gif->scale.across);
+    putLittle16(&gif->out, area.height * gif->scale.down);
     gif->out.push_back(ownTable ? 0x87 : 0x00);
     if (ownTable) gif->out.insert(gif->out.end(), palette.begin(), palette.end());
     gif->out.push_back(8);  // LZW code size

@@ -19,7 +19,7 @@ namespace capture {
 inline constexpr std::uint16_t gifFrameDelay = 2;  // hundredths of a second
 
 struct GifEncoder {
-    std::size_t scale = 1;
+    PixelScale scale;
     std::size_t frames = 0;
     Palette8 globalPalette{};
     Palette8 lastPalette{};
@@ -28,7 +28,7 @@ struct GifEncoder {
     std::vector<std::uint8_t> out;
 };
 
-void startGif(GifEncoder* gif, std::size_t scale);
+void startGif(GifEncoder* gif, PixelScale scale);
 // `pixels` is a 320 x 200 frame.
 void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& registers);
 // The trailer (after a header, if no frame came).

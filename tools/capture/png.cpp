@@ -69,6 +69,7 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image)
     std::vector<std::uint8_t> out(std::begin(signature), std::end(signature));
     putChunk(&out, "IHDR", header(image));
     putChunk(&out, "PLTE", std::vector<std::uint8_t>(image.palette.begin(), image.palette.end()));
+    if (image.zeroTransparent) putChunk(&out, "tRNS", {0});
     putChunk(&out, "IDAT", imageData(image));
     putChunk(&out, "IEND", {});
     return out;

@@ -22,7 +22,7 @@ struct OutputError : std::runtime_error {
 struct Recorder {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
-    std::size_t scale = 1;
+    PixelScale scale;
     std::size_t frames = 0;
     std::ofstream gifStream;
     GifEncoder gif;
