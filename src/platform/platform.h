@@ -1,7 +1,8 @@
 // The layer that stands in for DOS, the video BIOS and VGA memory.
 //
-// The program sees only this header. Two backends implement it, chosen at
-// link time: platform_window (SDL2, a real window and keyboard) and
+// The program sees only this header. Three backends implement it, one chosen
+// at link time: platform_window (SDL2, a real window and keyboard),
+// platform_web (a canvas and the page's keys, in WebAssembly) and
 // platform_headless (memory only, scripted keys, every shown frame recorded).
 #pragma once
 
@@ -50,7 +51,7 @@ std::uint8_t readKey();
 void* allocate(std::size_t bytes);
 void release(void* block);
 
-// The end of a failed heap request, shared by both backends.
+// The end of a failed heap request, shared by every backend.
 [[noreturn]] void abnormalTermination();
 
 }  // namespace platform
