@@ -91,9 +91,10 @@ bool onSlatLine(std::span<const double> sines, double dx, double radius);
 void addOutline(Upright* image, std::uint8_t colour);
 
 // The scaler shows the sprite cut at sheet corner (x0, y0) a quarter turn
-// clockwise: screen column X of its square comes from sprite row 63 - X and
-// screen row Y from sprite column Y. So the upright pixel (X, Y) is stored
-// a quarter turn counter-clockwise, at sheet pixel (x0 + Y, y0 + 63 - X).
+// clockwise: screen column X of its square comes from sprite row
+// spriteRowShown(X) and screen row Y from sprite column Y (scene/scaler.h).
+// So the upright pixel (X, Y) is stored a quarter turn counter-clockwise, at
+// sheet pixel (x0 + Y, y0 + spriteRowShown(X)).
 void placeOnSheet(const Upright& image, int x0, int y0, Pixels* sheet);
 
 }  // namespace pictures
