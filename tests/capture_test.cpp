@@ -30,9 +30,9 @@ std::vector<std::uint8_t> codedFrame(unsigned salt)
     return pixels;
 }
 
-capture::Palette6 codedRegisters(unsigned salt)
+capture::Palette codedRegisters(unsigned salt)
 {
-    capture::Palette6 registers{};
+    capture::Palette registers{};
     for (unsigned i = 0; i < 256; ++i) {
         registers[i * 3] = static_cast<std::uint8_t>((i + salt) & 63);
         registers[i * 3 + 1] = static_cast<std::uint8_t>((i / 4 + salt) & 63);
@@ -41,7 +41,7 @@ capture::Palette6 codedRegisters(unsigned salt)
     return registers;
 }
 
-std::vector<std::uint8_t> asVector(const capture::Palette8& palette) { return {palette.begin(), palette.end()}; }
+std::vector<std::uint8_t> asVector(const capture::Palette& palette) { return {palette.begin(), palette.end()}; }
 
 // Every output pixel is the source pixel it was scaled from.
 void expectScaledCopy(const std::vector<std::uint8_t>& out, std::size_t width, std::size_t height,
@@ -71,11 +71,11 @@ TEST(CapturePalette, WidensEachComponent)
     const Widening table[] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130}, {47, 190},
                               {48, 195}, {62, 251}, {63, 255}};
     for (const Widening& row : table) {
-        capture::Palette6 registers{};
+        capture::Palette registers{};
         registers[0] = row.sixBit;      // red of entry 0
         registers[400] = row.sixBit;    // green of entry 133
         registers[767] = row.sixBit;    // blue of entry 255
-        capture::Palette8 wide = capture::widenPalette(registers);
+        capture::Palette wide = capture::widenPalette(registers);
         EXPECT_EQ(wide[0], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[400], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[767], row.eightBit) << int{row.sixBit};
@@ -109,7 +109,7 @@ TEST_P(CaptureScale, RegionStartsAtItsCorner)
 TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
 {
     std::vector<std::uint8_t> frame = codedFrame(1);
-    capture::Palette6 registers = codedRegisters(5);
+    capture::Palette registers = codedRegisters(5);
     DecodedPicture png = decodePng(capture::encodePng(capture::scaledFrame(frame.data(), registers, GetParam())));
     ASSERT_EQ(png.fault, "");
     expectScaledCopy(png.indices, png.width, png.height, frame, GetParam());

@@ -156,9 +156,9 @@ void startGif(GifEncoder* gif, std::size_t scale)
     gif->scale = scale;
 }
 
-void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& registers)
+void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& registers)
 {
-    Palette8 palette = widenPalette(registers);
+    Palette palette = widenPalette(registers);
     if (gif->frames == 0) {
         gif->globalPalette = palette;
         putHeader(gif, true);

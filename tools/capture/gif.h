@@ -21,8 +21,8 @@ inline constexpr std::uint16_t gifFrameDelay = 2;  // hundredths of a second
 struct GifEncoder {
     std::size_t scale = 1;
     std::size_t frames = 0;
-    Palette8 globalPalette{};
-    Palette8 lastPalette{};
+    Palette globalPalette{};
+    Palette lastPalette{};
     std::vector<std::uint8_t> lastPixels;  // 320 x 200, unscaled
     // Bytes encoded and not yet taken by the caller.
     std::vector<std::uint8_t> out;
@@ -30,7 +30,7 @@ struct GifEncoder {
 
 void startGif(GifEncoder* gif, std::size_t scale);
 // `pixels` is a 320 x 200 frame.
-void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& registers);
+void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& registers);
 // The trailer (after a header, if no frame came).
 void finishGif(GifEncoder* gif);
 

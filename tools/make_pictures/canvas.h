@@ -14,8 +14,8 @@ namespace pictures {
 
 using Pixels = std::vector<std::uint8_t>;  // 320 x 200 palette indices, row after row
 
-inline constexpr int pictureWidth = 320;
-inline constexpr int pictureHeight = 200;
+using platform::pictureHeight;
+using platform::pictureWidth;
 inline constexpr int side = 64;  // of an object, in pixels
 inline constexpr double middle = side / 2.0;  // the object's vertical axis
 

@@ -59,7 +59,7 @@ std::vector<std::uint8_t> encodeLine(const std::uint8_t* line, std::size_t lengt
     return out;
 }
 
-std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const std::array<std::uint8_t, 768>& palette)
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const platform::Palette& palette)
 {
     PcxHeader header{};
     header.manufacturer = 10;
