@@ -127,6 +127,12 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& reg
     check(file, EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlSize), controlBytes));
 
     auto localTable = ownTable ? colourMap(palette) : nullptr;
+    // giflib 5.2 drops the local table of the image before, without freeing
+    // it, when this one has none: free it here, and leave it no pointer to it.
+    if (!localTable && file->Image.ColorMap) {
+        GifFreeMapObject(file->Image.ColorMap);
+        file->Image.ColorMap = nullptr;
+    }
     check(file, EGifPutImageDesc(file, static_cast<int>(area.x * gif->scale), static_cast<int>(area.y * gif->scale),
                                  static_cast<int>(area.width * gif->scale), static_cast<int>(area.height * gif->scale),
                                  false, localTable.get()));
