@@ -5,6 +5,8 @@
 
 #include "palette.h"
 
+#include "scene/scene.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -16,7 +18,7 @@ using Pixels = std::vector<std::uint8_t>;  // 320 x 200 palette indices, row aft
 
 using platform::pictureHeight;
 using platform::pictureWidth;
-inline constexpr int side = 64;  // of an object, in pixels
+inline constexpr int side = spriteSize;  // of an object, in pixels
 inline constexpr double middle = side / 2.0;  // the object's vertical axis
 
 // An object as it is to stand on screen: (x, y), x to the right, y down.

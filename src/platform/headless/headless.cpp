@@ -83,7 +83,7 @@ std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::s
         if (++i == text.size()) return fail("a backslash ends the key text");
         switch (text[i]) {
         case 'e':
-            type(27);
+            type(platform::escapeKey);
             break;
         case '\\':
             type('\\');
