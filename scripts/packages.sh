@@ -98,5 +98,6 @@ need_node() {
 # What the demo alone needs: the compiler, CMake and Ninja, SDL2.
 demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev)
 # What every build of the whole tree needs beyond that: GoogleTest and Google
-# Benchmark, zlib for the capture tool's PNG files.
-build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+# Benchmark, giflib and libspng for the capture tool's GIF and PNG files (the
+# tests read them back with the same libraries).
+build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libspng-dev)

@@ -1,5 +1,5 @@
-// The capture tool's files, read back: PNG and GIF indices, palettes, scale,
-// GIF timing and looping; and its command line.
+// The capture tool's files, read back with libspng and giflib: PNG and GIF
+// indices, palettes, scale, GIF timing and looping; and its command line.
 #include "gif.h"
 #include "image.h"
 #include "options.h"
@@ -35,9 +35,9 @@ std::vector<std::uint8_t> codedFrame(unsigned salt)
     return pixels;
 }
 
-capture::Palette6 codedRegisters(unsigned salt)
+capture::Palette codedRegisters(unsigned salt)
 {
-    capture::Palette6 registers{};
+    capture::Palette registers{};
     for (unsigned i = 0; i < 256; ++i) {
         registers[i * 3] = static_cast<std::uint8_t>((i + salt) & 63);
         registers[i * 3 + 1] = static_cast<std::uint8_t>((i / 4 + salt) & 63);
@@ -46,7 +46,7 @@ capture::Palette6 codedRegisters(unsigned salt)
     return registers;
 }
 
-std::vector<std::uint8_t> asVector(const capture::Palette8& palette) { return {palette.begin(), palette.end()}; }
+std::vector<std::uint8_t> asVector(const capture::Palette& palette) { return {palette.begin(), palette.end()}; }
 
 // Every output pixel is the source pixel it was scaled from.
 void expectScaledCopy(const std::vector<std::uint8_t>& out, std::size_t width, std::size_t height,
@@ -76,11 +76,11 @@ TEST(CapturePalette, WidensEachComponent)
     const Widening table[] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130}, {47, 190},
                               {48, 195}, {62, 251}, {63, 255}};
     for (const Widening& row : table) {
-        capture::Palette6 registers{};
+        capture::Palette registers{};
         registers[0] = row.sixBit;      // red of entry 0
         registers[400] = row.sixBit;    // green of entry 133
         registers[767] = row.sixBit;    // blue of entry 255
-        capture::Palette8 wide = capture::widenPalette(registers);
+        capture::Palette wide = capture::widenPalette(registers);
         EXPECT_EQ(wide[0], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[400], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[767], row.eightBit) << int{row.sixBit};
@@ -115,7 +115,7 @@ TEST_P(CaptureScale, RegionStartsAtItsCorner)
 TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
 {
     std::vector<std::uint8_t> frame = codedFrame(1);
-    capture::Palette6 registers = codedRegisters(5);
+    capture::Palette registers = codedRegisters(5);
     DecodedPicture png = decodePng(capture::encodePng(capture::scaledFrame(frame.data(), registers, GetParam())));
     ASSERT_EQ(png.fault, "");
     expectScaledCopy(png.indices, png.width, png.height, frame, GetParam());
@@ -228,13 +228,15 @@ TEST(CaptureGif, NoFramesStillMakesAFile)
     EXPECT_EQ(gif.frames.size(), 0u);
 }
 
-// Index streams that reach every code width and fill the string table.
-struct LzwCase {
+// Frames whose index streams reach every LZW code width and fill giflib's
+// string table more than once, each written as the first frame of a GIF and
+// read back.
+struct StreamCase {
     const char* name;
-    std::vector<std::uint8_t> indices;
+    std::vector<std::uint8_t> pixels;  // one 320 x 200 frame
 };
 
-void PrintTo(const LzwCase& c, std::ostream* out) { *out << c.indices.size() << " indices"; }
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::uint8_t> pseudoRandom(std::size_t count, unsigned values)
 {
@@ -254,36 +256,25 @@ std::vector<std::uint8_t> ramps(std::size_t count)
     return out;
 }
 
-class CaptureLzw : public ::testing::TestWithParam<LzwCase> {};
+class CaptureGifStream : public ::testing::TestWithParam<StreamCase> {};
 
-TEST_P(CaptureLzw, DecodesToTheSameIndices)
+TEST_P(CaptureGifStream, DecodesToTheSameIndices)
 {
-    std::vector<std::uint8_t> blocks = capture::lzwBlocks(GetParam().indices);
-    std::vector<std::uint8_t> joined;
-    std::size_t at = 0;
-    for (;;) {
-        ASSERT_LT(at, blocks.size());
-        std::size_t length = blocks[at++];
-        if (length == 0) break;
-        ASSERT_LE(at + length, blocks.size());
-        joined.insert(joined.end(), blocks.begin() + static_cast<std::ptrdiff_t>(at),
-                      blocks.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    }
-    EXPECT_EQ(at, blocks.size());
-    std::string fault;
-    std::vector<std::uint8_t> decoded = decodeLzw(joined, 8, &fault);
-    EXPECT_EQ(fault, "");
-    EXPECT_TRUE(decoded == GetParam().indices) << decoded.size() << " indices decoded";
+    capture::GifEncoder encoder;
+    capture::startGif(&encoder, 1);
+    capture::addGifFrame(&encoder, GetParam().pixels.data(), codedRegisters(0));
+    capture::finishGif(&encoder);
+    DecodedGif gif = decodeGif(encoder.out);
+    ASSERT_EQ(gif.fault, "");
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_TRUE(gif.frames[0].canvas.indices == GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, CaptureLzw,
-                         ::testing::Values(LzwCase{"one", {7}}, LzwCase{"two", {7, 7}},
-                                           LzwCase{"run", std::vector<std::uint8_t>(100000, 200)},
-                                           LzwCase{"ramps", ramps(256 * 60)},
-                                           LzwCase{"noise", pseudoRandom(64000, 256)},
-                                           LzwCase{"fewColours", pseudoRandom(200000, 4)},
-                                           LzwCase{"bigFrame", pseudoRandom(640 * 400, 256)}),
+INSTANTIATE_TEST_SUITE_P(Streams, CaptureGifStream,
+                         ::testing::Values(StreamCase{"run", std::vector<std::uint8_t>(W * H, 200)},
+                                           StreamCase{"ramps", ramps(W * H)},
+                                           StreamCase{"noise", pseudoRandom(W * H, 256)},
+                                           StreamCase{"fewColours", pseudoRandom(W * H, 4)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct GoodArguments {

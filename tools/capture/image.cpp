@@ -6,9 +6,9 @@
 
 namespace capture {
 
-Palette8 widenPalette(const Palette6& registers)
+Palette widenPalette(const Palette& registers)
 {
-    Palette8 wide{};
+    Palette wide{};
     for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = platform::expandComponent(registers[i]);
     return wide;
 }
@@ -30,7 +30,7 @@ std::vector<std::uint8_t> scaleRegion(const std::uint8_t* pixels, std::size_t st
     return out;
 }
 
-IndexedImage scaledFrame(const std::uint8_t* pixels, const Palette6& registers, PixelScale scale)
+IndexedImage scaledFrame(const std::uint8_t* pixels, const Palette& registers, PixelScale scale)
 {
     IndexedImage image;
     image.width = frameWidth * scale.across;

@@ -41,7 +41,7 @@ std::uint8_t blockColour(const Upright& sprite, int x0, int y0, int block)
 
 }  // namespace
 
-capture::IndexedImage iconImage(const Upright& sprite, const Palette8& palette, int size)
+capture::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size)
 {
     capture::IndexedImage image;
     image.width = static_cast<std::size_t>(size);
@@ -64,7 +64,7 @@ bool writeIcons(const std::filesystem::path& folder)
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     const Upright tree = drawTree();
-    const Palette8 palette = makePalette();
+    const Palette palette = makePalette();
     for (int size : iconSizes) {
         std::filesystem::path file = folder / ("spritedemo-" + std::to_string(size) + ".png");
         if (!pcx::writeFile(file.string(), capture::encodePng(iconImage(tree, palette, size)))) {

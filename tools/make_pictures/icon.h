@@ -16,7 +16,7 @@ inline constexpr int iconSizes[] = {32, 64, 128, 256};
 // The sprite at size x size pixels: each pixel repeated size / 64 times
 // across and down, or at 32 each 2 x 2 block as its most common colour
 // (see-through unless at least two of its pixels are not).
-capture::IndexedImage iconImage(const Upright& sprite, const Palette8& palette, int size);
+capture::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size);
 
 // FOLDER/spritedemo-SIZE.png for each size. On failure says why on stderr
 // and returns false.

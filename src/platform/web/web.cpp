@@ -55,7 +55,7 @@ namespace {
 
 struct State {
     std::array<std::uint8_t, platform::displayMemorySize> display{};
-    ColourRegisters dac{};
+    Palette dac{};
     CanvasPixels canvas{};
     bool graphics = false;
     bool breakPending = false;

@@ -32,9 +32,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int pictureWidth = 320;
-constexpr int pictureHeight = 200;
-constexpr std::size_t pictureBytes = 64000;
+using platform::pictureBytes;
+using platform::pictureHeight;
+using platform::pictureWidth;
 constexpr Clock::duration mode13hRefresh = std::chrono::nanoseconds(1'000'000'000 / 70);
 
 struct Pacing {
@@ -47,10 +47,10 @@ struct Pacing {
 
 struct State {
     std::array<std::uint8_t, platform::displayMemorySize> display{};
-    ColourRegisters dac{};
+    Palette dac{};
     // What the window shows, to tell whether later stores have changed it.
     std::array<std::uint8_t, pictureBytes> shownPixels{};
-    ColourRegisters shownDac{};
+    Palette shownDac{};
 
     bool videoStarted = false;
     bool graphics = false;
