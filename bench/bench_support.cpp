@@ -22,7 +22,7 @@ void atFirstFrame(benchmark::State& state, const std::function<void()>& body)
 
     headless::Session session;
     session.keep = headless::KeepFrames::none;
-    session.keys = {{0, escapeKey}};
+    session.keys = {{0, platform::escapeKey}};
     bool done = false;
     session.onFrame = [&](const headless::ShownFrame&) {
         if (done) return;

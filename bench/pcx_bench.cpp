@@ -38,7 +38,7 @@ void picture(benchmark::State& state, const char* path, Way way)
                 // What loadPcx does between opening and closing the file.
                 std::fseek(stream, 0, SEEK_SET);
                 (void)std::fread(&image.header, 1, pcxHeaderBytes, stream);
-                if (!decodePcxPixels(stream, &image)) state.SkipWithError("the picture does not decode");
+                if (decodePcxPixels(stream, &image).failure != PcxFailure::none) state.SkipWithError("the picture does not decode");
                 readPcxPalette(stream, &image);
                 platform::release(image.pixels);
                 break;

@@ -18,7 +18,7 @@ namespace {
 
 void convert(benchmark::State& state)
 {
-    window::ColourRegisters registers{};
+    window::Palette registers{};
     for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>(i % 64);
     std::vector<std::uint8_t> pixels(64000);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The demo in a web browser, built with Emscripten.
-#   scripts/web.sh build          the pictures natively (build/release), then build/web
-#   scripts/web.sh serve [PORT]   build, then serve build/web on 127.0.0.1 (8080; 0 = any port)
+#   scripts/web.sh build          the pictures and capture tool natively (build/release), then build/web
+#   scripts/web.sh serve [PORT]   the pictures natively (build/demo), build/web, then serve it on
+#                                 127.0.0.1 (8080; 0 = any port)
 #   scripts/web.sh test           build, then the page in Chromium against the capture tool
 #
-# SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release.
+# SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release
+# for build and test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -16,15 +18,27 @@ web_packages=(emscripten python3)
 # Debian's module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
+# build_web demo|tools: the pictures natively, in the demo's own build folder
+# (demo: all that serving the page needs) or with the capture tool beside
+# them (tools: for the browser test), then the web version.
 build_web() {
-    need_packages "${build_packages[@]}" "${web_packages[@]}"
-    echo "==> Building the pictures and the capture tool natively ($native_build)"
-    if [ "$native_build" = build/release ]; then
-        cmake --preset release >/dev/null
+    local targets=(demo_pictures)
+    if [ "$1" = demo ]; then
+        native_build=build/demo
+        need_packages --for "to build the web version" "${demo_packages[@]}" "${web_packages[@]}"
+        echo "==> Building the pictures natively ($native_build)"
+        cmake --preset demo >/dev/null
     else
-        cmake -S . -B "$native_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+        targets+=(spritedemo-capture)
+        need_packages --for "to build and test the web version" "${build_packages[@]}" "${web_packages[@]}"
+        echo "==> Building the pictures and the capture tool natively ($native_build)"
+        if [ "$native_build" = build/release ]; then
+            cmake --preset release >/dev/null
+        else
+            cmake -S . -B "$native_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+        fi
     fi
-    cmake --build "$native_build" --target demo_pictures spritedemo-capture
+    cmake --build "$native_build" --target "${targets[@]}"
     local pictures
     pictures=$(cd "$native_build" && pwd)/pictures
     echo "==> Configuring and building the web version (build/web)"
@@ -34,19 +48,20 @@ build_web() {
 
 case "${1:-}" in
 build)
-    build_web
+    build_web tools
     ;;
 serve)
-    build_web
+    build_web demo
     echo "==> Serving build/web on 127.0.0.1 only"
     exec python3 scripts/serve-web.py build/web "${2:-8080}"
     ;;
 test)
-    build_web
-    if ! need_packages chromium; then
+    build_web tools
+    if ! need_packages --for "for the browser test" chromium; then
         echo "==> SKIPPED: the browser test: Chromium cannot be installed on this machine"
         exit 0
     fi
+    need_node "for the browser test"
     echo "==> Testing the page in Chromium"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     SPRITEDEMO_WEB=build/web SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs

@@ -83,9 +83,9 @@ Pixels backgroundPicture()
     return background;
 }
 
-std::vector<std::uint8_t> widened(const std::array<std::uint8_t, 768>& registers)
+std::vector<std::uint8_t> widened(const Palette& registers)
 {
-    capture::Palette8 wide = capture::widenPalette(registers);
+    capture::Palette wide = capture::widenPalette(registers);
     return {wide.begin(), wide.end()};
 }
 
@@ -109,6 +109,8 @@ struct RunCase {
     std::size_t scale;
     std::size_t frames;  // one per pass of the loop, one more per Space
 };
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << "keys \"" << c.keys << "\" idle " << c.idle; }
 
 class CaptureRun : public ::testing::TestWithParam<RunCase> {};
 
@@ -154,8 +156,8 @@ TEST_P(CaptureRun, FilesHoldEveryShownFrame)
     // Grounded apart from the program: the first frame shows the sheet's
     // palette, and rows 184 to 199 are the background's.
     DecodedPicture first = decodePng(readFile("out/frame-0000.png"));
-    Palette8 sheetPalette = testPalette();
-    std::array<std::uint8_t, 768> registers{};
+    Palette sheetPalette = testPalette();
+    Palette registers{};
     for (std::size_t i = 0; i < 768; ++i) registers[i] = static_cast<std::uint8_t>(sheetPalette[i] >> 2);
     EXPECT_EQ(first.palette, widened(registers));
     Pixels background = backgroundPicture();
@@ -178,6 +180,15 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    const char* space = "";
+    for (const std::string& argument : c.arguments) {
+        *out << space << argument;
+        space = " ";
+    }
+}
 
 class CaptureRunUsage : public ::testing::TestWithParam<UsageCase> {};
 

@@ -1,5 +1,5 @@
-// The capture tool's files, read back: PNG and GIF indices, palettes, scale,
-// GIF timing and looping; and its command line.
+// The capture tool's files, read back with libspng and giflib: PNG and GIF
+// indices, palettes, scale, GIF timing and looping; and its command line.
 #include "gif.h"
 #include "image.h"
 #include "options.h"
@@ -13,6 +13,11 @@
 #include <vector>
 
 using namespace testing_support;
+
+// A scale as the command line writes it, for the names of the cases.
+namespace capture {
+void PrintTo(const PixelScale& scale, std::ostream* out) { *out << scale.across << "x" << scale.down; }
+}  // namespace capture
 
 namespace {
 
@@ -30,9 +35,9 @@ std::vector<std::uint8_t> codedFrame(unsigned salt)
     return pixels;
 }
 
-capture::Palette6 codedRegisters(unsigned salt)
+capture::Palette codedRegisters(unsigned salt)
 {
-    capture::Palette6 registers{};
+    capture::Palette registers{};
     for (unsigned i = 0; i < 256; ++i) {
         registers[i * 3] = static_cast<std::uint8_t>((i + salt) & 63);
         registers[i * 3 + 1] = static_cast<std::uint8_t>((i / 4 + salt) & 63);
@@ -41,20 +46,20 @@ capture::Palette6 codedRegisters(unsigned salt)
     return registers;
 }
 
-std::vector<std::uint8_t> asVector(const capture::Palette8& palette) { return {palette.begin(), palette.end()}; }
+std::vector<std::uint8_t> asVector(const capture::Palette& palette) { return {palette.begin(), palette.end()}; }
 
 // Every output pixel is the source pixel it was scaled from.
 void expectScaledCopy(const std::vector<std::uint8_t>& out, std::size_t width, std::size_t height,
-                      const std::vector<std::uint8_t>& frame, std::size_t scale)
+                      const std::vector<std::uint8_t>& frame, capture::PixelScale scale)
 {
-    ASSERT_EQ(width, W * scale);
-    ASSERT_EQ(height, H * scale);
+    ASSERT_EQ(width, W * scale.across);
+    ASSERT_EQ(height, H * scale.down);
     ASSERT_EQ(out.size(), width * height);
     std::size_t wrong = 0;
     for (std::size_t y = 0; y < height; ++y) {
         for (std::size_t x = 0; x < width; ++x) {
-            if (out[y * width + x] != frame[(y / scale) * W + x / scale] && wrong++ < 5) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") at scale " << scale;
+            if (out[y * width + x] != frame[(y / scale.down) * W + x / scale.across] && wrong++ < 5) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") at scale " << scale.across << "x" << scale.down;
             }
         }
     }
@@ -71,11 +76,11 @@ TEST(CapturePalette, WidensEachComponent)
     const Widening table[] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130}, {47, 190},
                               {48, 195}, {62, 251}, {63, 255}};
     for (const Widening& row : table) {
-        capture::Palette6 registers{};
+        capture::Palette registers{};
         registers[0] = row.sixBit;      // red of entry 0
         registers[400] = row.sixBit;    // green of entry 133
         registers[767] = row.sixBit;    // blue of entry 255
-        capture::Palette8 wide = capture::widenPalette(registers);
+        capture::Palette wide = capture::widenPalette(registers);
         EXPECT_EQ(wide[0], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[400], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[767], row.eightBit) << int{row.sixBit};
@@ -83,9 +88,9 @@ TEST(CapturePalette, WidensEachComponent)
     }
 }
 
-class CaptureScale : public ::testing::TestWithParam<std::size_t> {};
+class CaptureScale : public ::testing::TestWithParam<capture::PixelScale> {};
 
-TEST_P(CaptureScale, EachPixelBecomesASquare)
+TEST_P(CaptureScale, EachPixelBecomesARectangle)
 {
     std::vector<std::uint8_t> frame = codedFrame(3);
     capture::IndexedImage image = capture::scaledFrame(frame.data(), codedRegisters(0), GetParam());
@@ -94,14 +99,15 @@ TEST_P(CaptureScale, EachPixelBecomesASquare)
 
 TEST_P(CaptureScale, RegionStartsAtItsCorner)
 {
-    std::size_t k = GetParam();
+    const std::size_t across = GetParam().across, down = GetParam().down;
     std::vector<std::uint8_t> frame = codedFrame(9);
     const std::size_t x = 5, y = 7, w = 10, h = 3;
-    std::vector<std::uint8_t> out = capture::scaleRegion(frame.data(), W, x, y, w, h, k);
-    ASSERT_EQ(out.size(), w * h * k * k);
-    for (std::size_t row = 0; row < h * k; ++row) {
-        for (std::size_t column = 0; column < w * k; ++column) {
-            ASSERT_EQ(out[row * w * k + column], frame[(y + row / k) * W + x + column / k]) << row << ", " << column;
+    std::vector<std::uint8_t> out = capture::scaleRegion(frame.data(), W, x, y, w, h, GetParam());
+    ASSERT_EQ(out.size(), w * h * across * down);
+    for (std::size_t row = 0; row < h * down; ++row) {
+        for (std::size_t column = 0; column < w * across; ++column) {
+            ASSERT_EQ(out[row * w * across + column], frame[(y + row / down) * W + x + column / across])
+                << row << ", " << column;
         }
     }
 }
@@ -109,14 +115,16 @@ TEST_P(CaptureScale, RegionStartsAtItsCorner)
 TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
 {
     std::vector<std::uint8_t> frame = codedFrame(1);
-    capture::Palette6 registers = codedRegisters(5);
+    capture::Palette registers = codedRegisters(5);
     DecodedPicture png = decodePng(capture::encodePng(capture::scaledFrame(frame.data(), registers, GetParam())));
     ASSERT_EQ(png.fault, "");
     expectScaledCopy(png.indices, png.width, png.height, frame, GetParam());
     EXPECT_EQ(png.palette, asVector(capture::widenPalette(registers)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale,
+                         ::testing::Values(capture::PixelScale{1}, capture::PixelScale{2}, capture::PixelScale{3},
+                                           capture::PixelScale{5, 6}, capture::PixelScale{1, 32}));
 
 TEST(CapturePng, RefusesPixelsThatDoNotFillThePicture)
 {
@@ -220,11 +228,15 @@ TEST(CaptureGif, NoFramesStillMakesAFile)
     EXPECT_EQ(gif.frames.size(), 0u);
 }
 
-// Index streams that reach every code width and fill the string table.
-struct LzwCase {
+// Frames whose index streams reach every LZW code width and fill giflib's
+// string table more than once, each written as the first frame of a GIF and
+// read back.
+struct StreamCase {
     const char* name;
-    std::vector<std::uint8_t> indices;
+    std::vector<std::uint8_t> pixels;  // one 320 x 200 frame
 };
+
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::uint8_t> pseudoRandom(std::size_t count, unsigned values)
 {
@@ -244,36 +256,25 @@ std::vector<std::uint8_t> ramps(std::size_t count)
     return out;
 }
 
-class CaptureLzw : public ::testing::TestWithParam<LzwCase> {};
+class CaptureGifStream : public ::testing::TestWithParam<StreamCase> {};
 
-TEST_P(CaptureLzw, DecodesToTheSameIndices)
+TEST_P(CaptureGifStream, DecodesToTheSameIndices)
 {
-    std::vector<std::uint8_t> blocks = capture::lzwBlocks(GetParam().indices);
-    std::vector<std::uint8_t> joined;
-    std::size_t at = 0;
-    for (;;) {
-        ASSERT_LT(at, blocks.size());
-        std::size_t length = blocks[at++];
-        if (length == 0) break;
-        ASSERT_LE(at + length, blocks.size());
-        joined.insert(joined.end(), blocks.begin() + static_cast<std::ptrdiff_t>(at),
-                      blocks.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    }
-    EXPECT_EQ(at, blocks.size());
-    std::string fault;
-    std::vector<std::uint8_t> decoded = decodeLzw(joined, 8, &fault);
-    EXPECT_EQ(fault, "");
-    EXPECT_TRUE(decoded == GetParam().indices) << decoded.size() << " indices decoded";
+    capture::GifEncoder encoder;
+    capture::startGif(&encoder, 1);
+    capture::addGifFrame(&encoder, GetParam().pixels.data(), codedRegisters(0));
+    capture::finishGif(&encoder);
+    DecodedGif gif = decodeGif(encoder.out);
+    ASSERT_EQ(gif.fault, "");
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_TRUE(gif.frames[0].canvas.indices == GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, CaptureLzw,
-                         ::testing::Values(LzwCase{"one", {7}}, LzwCase{"two", {7, 7}},
-                                           LzwCase{"run", std::vector<std::uint8_t>(100000, 200)},
-                                           LzwCase{"ramps", ramps(256 * 60)},
-                                           LzwCase{"noise", pseudoRandom(64000, 256)},
-                                           LzwCase{"fewColours", pseudoRandom(200000, 4)},
-                                           LzwCase{"bigFrame", pseudoRandom(640 * 400, 256)}),
+INSTANTIATE_TEST_SUITE_P(Streams, CaptureGifStream,
+                         ::testing::Values(StreamCase{"run", std::vector<std::uint8_t>(W * H, 200)},
+                                           StreamCase{"ramps", ramps(W * H)},
+                                           StreamCase{"noise", pseudoRandom(W * H, 256)},
+                                           StreamCase{"fewColours", pseudoRandom(W * H, 4)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct GoodArguments {
@@ -282,8 +283,21 @@ struct GoodArguments {
     std::uint32_t idle;
     const char* png;
     const char* gif;
-    std::size_t scale;
+    capture::PixelScale scale;
 };
+
+// A command line as typed, an empty argument as "".
+void printArguments(const std::vector<std::string_view>& arguments, std::ostream* out)
+{
+    if (arguments.empty()) *out << "no arguments";
+    const char* space = "";
+    for (std::string_view argument : arguments) {
+        *out << space << (argument.empty() ? "\"\"" : argument);
+        space = " ";
+    }
+}
+
+void PrintTo(const GoodArguments& c, std::ostream* out) { printArguments(c.arguments, out); }
 
 class CaptureOptions : public ::testing::TestWithParam<GoodArguments> {};
 
@@ -307,11 +321,15 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodArguments{{"--idle", "4294967295", "--scale", "32"}, 0, 4294967295u, "", "", 32},
                       GoodArguments{{"--keys", "", "--keys", "x"}, 1, 0, "", "", 1},
                       GoodArguments{{"--keys", "--png"}, 5, 0, "", "", 1},
-                      GoodArguments{{"--png", "a b/c"}, 0, 0, "a b/c", "", 1}));
+                      GoodArguments{{"--png", "a b/c"}, 0, 0, "a b/c", "", 1},
+                      GoodArguments{{"--scale", "5x6"}, 0, 0, "", "", {5, 6}},
+                      GoodArguments{{"--scale=32x1"}, 0, 0, "", "", {32, 1}}));
 
 struct BadArguments {
     std::vector<std::string_view> arguments;
 };
+
+void PrintTo(const BadArguments& c, std::ostream* out) { printArguments(c.arguments, out); }
 
 class CaptureUsageError : public ::testing::TestWithParam<BadArguments> {};
 
@@ -329,6 +347,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, CaptureUsageError,
                                            BadArguments{{"--idle", "4294967296"}}, BadArguments{{"--idle", "1x"}},
                                            BadArguments{{"--idle", ""}}, BadArguments{{"--scale", "0"}},
                                            BadArguments{{"--scale", "33"}}, BadArguments{{"--scale", "+2"}},
+                                           BadArguments{{"--scale", "5x"}}, BadArguments{{"--scale", "x6"}},
+                                           BadArguments{{"--scale", "5x0"}}, BadArguments{{"--scale", "5x33"}},
+                                           BadArguments{{"--scale", "5x6x7"}}, BadArguments{{"--scale", "5X6"}},
                                            BadArguments{{"--png", ""}}, BadArguments{{"--gif="}},
                                            BadArguments{{"--png"}}));
 

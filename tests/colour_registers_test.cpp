@@ -6,7 +6,7 @@
 
 namespace {
 
-using platform::ColourRegisters;
+using platform::Palette;
 
 // Components that say where they came from: entry i of the block, component k.
 std::vector<std::uint8_t> block(std::size_t entries)
@@ -18,7 +18,7 @@ std::vector<std::uint8_t> block(std::size_t entries)
 
 TEST(ColourRegisters, BlockLandsFromItsFirstEntryAndLeavesTheOthers)
 {
-    ColourRegisters registers;
+    Palette registers;
     registers.fill(0x2A);
     std::vector<std::uint8_t> rgb = block(3);
     platform::storeColourRegisters(&registers, 10, 3, rgb.data());
@@ -32,7 +32,7 @@ TEST(ColourRegisters, BlockLandsFromItsFirstEntryAndLeavesTheOthers)
 
 TEST(ColourRegisters, IndexWrapsAfterTheLastEntry)
 {
-    ColourRegisters registers{};
+    Palette registers{};
     std::vector<std::uint8_t> rgb = block(4);
     platform::storeColourRegisters(&registers, 254, 4, rgb.data());
     EXPECT_EQ(registers[254 * 3], rgb[0]);
@@ -44,7 +44,7 @@ TEST(ColourRegisters, IndexWrapsAfterTheLastEntry)
 
 TEST(ColourRegisters, KeepOnlyTheLowSixBits)
 {
-    ColourRegisters registers{};
+    Palette registers{};
     const std::uint8_t rgb[] = {0xFF, 0x40, 0x7F};
     platform::storeColourRegisters(&registers, 0, 1, rgb);
     EXPECT_EQ(registers[0], 0x3F);
@@ -54,7 +54,7 @@ TEST(ColourRegisters, KeepOnlyTheLowSixBits)
 
 TEST(ColourRegisters, ZeroCountStoresNothing)
 {
-    ColourRegisters registers;
+    Palette registers;
     registers.fill(7);
     const std::uint8_t rgb[] = {1, 2, 3};
     platform::storeColourRegisters(&registers, 5, 0, rgb);

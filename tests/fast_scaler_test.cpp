@@ -3,7 +3,7 @@
 // and over many random ones, with sprites and frames of random bytes.
 #include "display/frame_buffer.h"
 #include "platform/headless/headless.h"
-#include "scene/scaler.h"
+#include "scene/fast_scaler.h"
 #include "scene/scene.h"
 
 #include <gtest/gtest.h>

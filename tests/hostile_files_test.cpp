@@ -205,7 +205,7 @@ constexpr std::size_t framesOfKeys = 7;
 // been replaced by a file that loads as `loaded` (or not at all).
 struct Expected {
     FrameChecks checks;
-    Palette8 palette;
+    Palette palette;
 };
 
 Expected expectedFor(const Role& role, const std::optional<PlainPicture>& loaded)
@@ -216,7 +216,7 @@ Expected expectedFor(const Role& role, const std::optional<PlainPicture>& loaded
     // it, zeroed; the display keeps the VGA colours unless the sheet loads.
     Pixels sheet = role.isSheet ? (loaded ? loaded->pixels : Pixels(64000, 0)) : goodSheet;
     Pixels background = role.isSheet ? goodBackground : (loaded ? loaded->pixels : Pixels(64000, 0));
-    Palette8 palette;
+    Palette palette;
     if (!role.isSheet) {
         for (int i = 0; i < 768; ++i) palette[i] = testPalette()[i] >> 2;
     } else {

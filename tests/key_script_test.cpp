@@ -18,6 +18,10 @@ struct ParseCase {
     std::vector<KeyStep> steps;
 };
 
+// In quotes: a script may end in a backslash, which the test's name must not.
+void printScript(const char* text, std::ostream* out) { *out << '"' << text << '"'; }
+void PrintTo(const ParseCase& c, std::ostream* out) { printScript(c.text, out); }
+
 std::string describe(const std::vector<KeyStep>& steps)
 {
     std::ostringstream out;
@@ -70,6 +74,8 @@ struct BadCase {
     const char* text;
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) { printScript(c.text, out); }
+
 class KeyScriptReject : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(KeyScriptReject, SaysWhy)
@@ -116,6 +122,12 @@ struct PlayCase {
     std::uint32_t idle;
     const char* seen;
 };
+
+void PrintTo(const PlayCase& c, std::ostream* out)
+{
+    printScript(c.text, out);
+    *out << " idle " << c.idle;
+}
 
 class KeyScriptPlayBack : public ::testing::TestWithParam<PlayCase> {};
 

@@ -83,7 +83,7 @@ void put32(Bytes* out, std::uint32_t value)
 
 // An uncompressed 8-bit BMP: both tools read it as a palette image and keep
 // its colour table in order.
-Bytes bmpFile(const Pixels& pixels, const Palette8& palette)
+Bytes bmpFile(const Pixels& pixels, const Palette& palette)
 {
     constexpr std::uint32_t offset = 14 + 40 + 256 * 4;
     Bytes file = {'B', 'M'};
@@ -120,9 +120,9 @@ Pixels knownSheet()
     return sheet;
 }
 
-Palette8 knownSheetPalette()
+Palette knownSheetPalette()
 {
-    Palette8 palette;
+    Palette palette;
     for (int i = 0; i < 256; ++i) {
         palette[i * 3] = static_cast<std::uint8_t>(i);
         palette[i * 3 + 1] = static_cast<std::uint8_t>(255 - i);
@@ -142,9 +142,9 @@ Pixels knownBackground()
     return background;
 }
 
-Palette8 knownBackgroundPalette()
+Palette knownBackgroundPalette()
 {
-    Palette8 palette;
+    Palette palette;
     for (int i = 0; i < 256; ++i) {
         palette[i * 3] = static_cast<std::uint8_t>(255 - i);
         palette[i * 3 + 1] = static_cast<std::uint8_t>(i * 37);
@@ -156,7 +156,7 @@ Palette8 knownBackgroundPalette()
 struct Decoded {
     std::int16_t status;
     Pixels pixels;
-    Palette8 palette;
+    Palette palette;
 };
 
 Decoded decodeWithTheReader(const std::string& path)
@@ -172,9 +172,9 @@ Decoded decodeWithTheReader(const std::string& path)
     return decoded;
 }
 
-Palette8 shifted(const Palette8& palette)
+Palette shifted(const Palette& palette)
 {
-    Palette8 six;
+    Palette six;
     for (int i = 0; i < 768; ++i) six[i] = palette[i] >> 2;
     return six;
 }
@@ -182,7 +182,7 @@ Palette8 shifted(const Palette8& palette)
 struct KnownImage {
     const char* what;
     Pixels pixels;
-    Palette8 palette;
+    Palette palette;
 };
 
 TEST(OtherPrograms, PalettePicturesDecodeToTheSourcePixelsAndPalette)
@@ -341,7 +341,7 @@ TEST(OtherPrograms, OtherLayoutsAndWhatTheReaderMakesOfThem)
                 }
             }
             // No 256-colour palette: the last 768 bytes are coded pixels.
-            Palette8 tail;
+            Palette tail;
             std::copy(file.end() - 768, file.end(), tail.begin());
             EXPECT_EQ(decoded.palette, shifted(tail));
             break;

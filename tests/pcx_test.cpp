@@ -183,7 +183,7 @@ TEST_F(PcxTest, FilesThatEndTooEarlyFail)
 TEST_F(PcxTest, LoadPictureCopiesPixelsAndSetsThePaletteOnlyWithFlagOne)
 {
     Pixels first(64000, 3), second(64000, 4);
-    Palette8 palette = testPalette(), other{};
+    Palette palette = testPalette(), other{};
     other.fill(200);
     folder_.write("a.pcx", pcx::encode(first, palette));
     folder_.write("b.pcx", pcx::encode(second, other));

@@ -66,7 +66,7 @@ void writeDrawnPictures()
 }
 
 // The program's 6-bit palette from the file's 8-bit one.
-Palette sixBit(const pics::Palette8& palette)
+Palette sixBit(const pics::Palette& palette)
 {
     Palette converted;
     std::transform(palette.begin(), palette.end(), converted.begin(), [](std::uint8_t c) { return c >> 2; });
@@ -165,7 +165,7 @@ TEST(Pictures, TheBuildWroteThem)
 
 TEST(Pictures, ColourZeroIsBlackAndColourOneABrightColourOfItsOwn)
 {
-    const pics::Palette8& palette = drawn().palette;
+    const pics::Palette& palette = drawn().palette;
     EXPECT_EQ(std::make_tuple(palette[0], palette[1], palette[2]), std::make_tuple(0, 0, 0));
     auto one = std::make_tuple(palette[3], palette[4], palette[5]);
     EXPECT_GE(std::get<0>(one) + std::get<1>(one) + std::get<2>(one), 500);

@@ -67,7 +67,7 @@ TEST_F(ProgramTest, EscAsFirstKeyShowsOneFrameAndReturnsToTextMode)
     EXPECT_EQ(run.finalMode, platform::textMode);
     EXPECT_EQ(pixels(run.frames[0]), expected(startingObjects()));
     // The sheet's palette, shifted to 6 bits, is the display palette.
-    Palette8 palette = testPalette();
+    Palette palette = testPalette();
     for (int i = 0; i < 768; ++i) ASSERT_EQ(run.frames[0].palette[i], palette[i] >> 2) << i;
 }
 

@@ -7,3 +7,8 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.RealKeysUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+# Two pictures of the install test's own, for the installed spritedemo to
+# show in place of the demo's (tests/proof/install_test.py, run by ./test).
+add_executable(own-pictures proof/own_pictures.cpp)
+target_link_libraries(own-pictures PRIVATE pcx_encode)

@@ -308,6 +308,23 @@ TEST(PaintersOrder, SelectsTheMaximumOfTheLow16BitsOfDepth)
     }
 }
 
+// Scenes of up to eight objects whose keys crowd the floor, tie and wrap:
+// the selection against the order's consequences (modelOrder).
+TEST(PaintersOrder, MeetsItsConsequencesOnRandomScenes)
+{
+    const std::int32_t depths[] = {-16835, -16834, -16833, -1, 0, 1, 500, 32767, 32768, 49151, 65536 + 7, 7};
+    std::mt19937 random(1634);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<SceneObject> objects(1 + random() % 8);
+        for (SceneObject& object : objects) object = {0, depths[random() % std::size(depths)], 128, 0};
+        Scene scene{static_cast<std::int16_t>(objects.size()), objects.data(), 0, nullptr};
+        std::vector<std::uint8_t> placed(objects.size()), order(objects.size());
+        std::vector<std::int16_t> key(objects.size());
+        paintersOrder(&scene, placed.data(), key.data(), order.data());
+        ASSERT_EQ(std::vector<int>(order.begin(), order.end()), modelOrder(objects)) << "trial " << trial;
+    }
+}
+
 TEST(PaintersOrder, ScratchTablesAreObtainedAndReleasedOnEveryCall)
 {
     headless::begin({});

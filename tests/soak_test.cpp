@@ -79,7 +79,7 @@ Bytes randomPicture(std::uint32_t seed)
             pixels[y * 320 + x] = hole ? 0 : static_cast<std::uint8_t>(generator());
         }
     }
-    Palette8 palette;
+    Palette palette;
     for (std::uint8_t& component : palette) component = static_cast<std::uint8_t>(generator());
     return pcx::encode(pixels, palette);
 }

@@ -41,7 +41,7 @@ int runProgram()
             lastKey = platform::readKey();
             applyKey(lastKey, &selected);
         }
-    } while (lastKey != escapeKey);
+    } while (lastKey != platform::escapeKey);
 
     setTextMode();
     return 0;

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-inline constexpr std::uint8_t escapeKey = 27;
-
 // The one scene.
 extern Scene scene;
 

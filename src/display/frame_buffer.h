@@ -6,15 +6,17 @@
 // layout. Depends on: platform.
 #pragma once
 
-#include <array>
+#include "platform/platform.h"
+
 #include <cstdint>
 
-inline constexpr std::int16_t screenWidth = 320;
-inline constexpr std::int16_t screenHeight = 200;
-inline constexpr std::uint16_t frameBytes = 64000;
+// Mode 13h's picture, at the widths the program works in.
+inline constexpr std::int16_t screenWidth = platform::pictureWidth;
+inline constexpr std::int16_t screenHeight = platform::pictureHeight;
+inline constexpr std::uint16_t frameBytes = platform::pictureBytes;
 
-// 256 entries of red, green, blue; 6-bit components (0 to 63).
-using Palette = std::array<std::uint8_t, 768>;
+// Components of 6 bits (0 to 63) as the program sets them.
+using platform::Palette;
 
 // The mode-13h display memory (A000:0000), set as the first act of the program.
 extern std::uint8_t* screen;

@@ -9,6 +9,8 @@
 
 namespace {
 
+// Deliberately 65,530, not 65,536: the scratch area the program has always
+// obtained, which a packed form must fit. Do not round it up.
 constexpr std::uint32_t scratchBytes = 65530;
 constexpr std::uint32_t longestRun = 127;
 constexpr std::uint8_t transparentRun = 128;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 PcxImage loadedPicture{};
 std::FILE* pictureHandle = nullptr;
@@ -14,17 +15,11 @@ namespace {
 std::uint8_t readBuffer[pcxReadChunk];
 std::uint16_t bufferPosition = 0;
 std::uint16_t bufferFill = 0;
-// The decoder's current byte and run counter outlive a decode; nothing reads
-// them before a decode has set them again.
+// The decoder's current byte and run counter stay at module level, where the
+// program keeps them: they outlive a decode, and nothing reads them before a
+// decode has set them again.
 std::uint8_t currentByte = 0;
 std::uint8_t runCounter = 0;
-
-// Why the last loadPcx failed, for loadPicture's message.
-enum class PcxFailure { none, cannotOpen, cannotRead, endsEarly };
-PcxFailure lastFailure = PcxFailure::none;
-int lastError = 0;
-// Whether the last palette read came up short, which loadPicture reports.
-bool paletteShort = false;
 
 // Reads the next chunk of the pixel stream when the buffer is used up. False
 // when the read yields nothing: the end of the file (or a read error).
@@ -33,13 +28,17 @@ bool fillReadBuffer(std::FILE* handle)
     if (bufferPosition == bufferFill) {
         bufferFill = static_cast<std::uint16_t>(std::fread(readBuffer, 1, pcxReadChunk, handle));
         bufferPosition = 0;
-        if (bufferFill == 0) {
-            lastError = std::ferror(handle) ? errno : 0;
-            lastFailure = lastError != 0 ? PcxFailure::cannotRead : PcxFailure::endsEarly;
-            return false;
-        }
+        if (bufferFill == 0) return false;
     }
     return true;
+}
+
+// Why the pixel stream gave out, asked at once after the read that found
+// nothing: a read error with its errno, or else the end of the file.
+PcxResult streamEnded(std::FILE* handle)
+{
+    const int error = std::ferror(handle) ? errno : 0;
+    return {error != 0 ? PcxFailure::cannotRead : PcxFailure::endsEarly, error};
 }
 
 // The next byte of the pixel stream.
@@ -52,29 +51,25 @@ bool nextStreamByte(std::FILE* handle, std::uint8_t* byte)
 
 }  // namespace
 
-std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
+PcxResult readPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
 {
-    lastFailure = PcxFailure::none;
     *handleSlot = std::fopen(path, "rb");
-    if (!*handleSlot) {
-        lastError = errno;
-        lastFailure = PcxFailure::cannotOpen;
-        return -1;
-    }
+    if (!*handleSlot) return {PcxFailure::cannotOpen, errno};
     std::FILE* handle = *handleSlot;
     // A short header is not noticed here: the decode that follows finds the
     // end of the file.
     std::fseek(handle, 0, SEEK_SET);
-    (void)std::fread(&image->header, 1, pcxHeaderBytes, handle);
-    if (!decodePcxPixels(handle, image)) {
-        std::fclose(handle);
-        *handleSlot = nullptr;
-        return -1;
-    }
-    readPcxPalette(handle, image);
+    [[maybe_unused]] const std::size_t headerBytes = std::fread(&image->header, 1, pcxHeaderBytes, handle);
+    PcxResult result = decodePcxPixels(handle, image);
+    if (result.failure == PcxFailure::none) result.paletteShort = !readPcxPalette(handle, image);
     std::fclose(handle);
     *handleSlot = nullptr;
-    return 0;
+    return result;
+}
+
+std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
+{
+    return readPcx(handleSlot, path, image).failure == PcxFailure::none ? 0 : -1;
 }
 
 // A run or a stretch of literals at a time rather than a pixel at a time:
@@ -83,14 +78,14 @@ std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
 // loop would take and read them, and the run counter and the current byte
 // are left as it would leave them (a run cut at the 64,000th pixel keeps the
 // count it had left).
-bool decodePcxPixels(std::FILE* handle, PcxImage* image)
+PcxResult decodePcxPixels(std::FILE* handle, PcxImage* image)
 {
     image->pixels = static_cast<std::uint8_t*>(platform::allocate(frameBytes));
     bufferPosition = 0;
     bufferFill = 0;
     std::uint32_t written = 0;
     while (written < frameBytes) {
-        if (!fillReadBuffer(handle)) return false;
+        if (!fillReadBuffer(handle)) return streamEnded(handle);
         const std::uint8_t byte = readBuffer[bufferPosition];
         if (byte < pcxRunMarker) {
             const std::uint32_t limit = std::min<std::uint32_t>(bufferFill, bufferPosition + (frameBytes - written));
@@ -105,42 +100,56 @@ bool decodePcxPixels(std::FILE* handle, PcxImage* image)
         ++bufferPosition;
         // A count of 0 is a run of 256 pixels.
         runCounter = byte & 0x3F;
-        if (!nextStreamByte(handle, &currentByte)) return false;
+        if (!nextStreamByte(handle, &currentByte)) return streamEnded(handle);
         const std::uint32_t length = runCounter == 0 ? 256 : runCounter;
         const std::uint32_t count = std::min(length, frameBytes - written);
         std::memset(image->pixels + written, currentByte, count);
         written += count;
         runCounter = static_cast<std::uint8_t>(runCounter - count);
     }
-    return true;
+    return {};
 }
 
-void readPcxPalette(std::FILE* handle, PcxImage* image)
+bool readPcxPalette(std::FILE* handle, PcxImage* image)
 {
     // The seek is not checked, and a short read fails nothing: it leaves the
     // entries it did not reach as they were, and all 768 are converted.
     std::fseek(handle, -static_cast<long>(pcxPaletteBytes), SEEK_END);
-    paletteShort = std::fread(image->palette.data(), 1, pcxPaletteBytes, handle) < pcxPaletteBytes;
+    const bool complete = std::fread(image->palette.data(), 1, pcxPaletteBytes, handle) == pcxPaletteBytes;
     for (std::uint8_t& component : image->palette) component >>= 2;
+    return complete;
 }
+
+namespace {
+
+// One line naming the file and what is wrong with it.
+void reportPicture(const char* path, const char* what, const char* reason)
+{
+    std::string text = std::string("\"") + path + "\" " + what;
+    if (reason) text += std::string(": ") + reason;
+    platform::reportProblem(text.c_str());
+}
+
+}  // namespace
 
 void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFlag)
 {
-    if (loadPcx(&pictureHandle, path, &loadedPicture) != 0) {
-        switch (lastFailure) {
+    const PcxResult result = readPcx(&pictureHandle, path, &loadedPicture);
+    if (result.failure != PcxFailure::none) {
+        switch (result.failure) {
         case PcxFailure::cannotOpen:
-            std::fprintf(stderr, "spritedemo: \"%s\" cannot be opened: %s\n", path, std::strerror(lastError));
+            reportPicture(path, "cannot be opened", std::strerror(result.error));
             break;
         case PcxFailure::cannotRead:
-            std::fprintf(stderr, "spritedemo: \"%s\" cannot be read: %s\n", path, std::strerror(lastError));
+            reportPicture(path, "cannot be read", std::strerror(result.error));
             break;
         default:
-            std::fprintf(stderr, "spritedemo: \"%s\" ends before the picture is complete\n", path);
+            reportPicture(path, "ends before the picture is complete", nullptr);
             break;
         }
         return;
     }
-    if (paletteShort) std::fprintf(stderr, "spritedemo: \"%s\" ends before its palette is complete\n", path);
+    if (result.paletteShort) reportPicture(path, "ends before its palette is complete", nullptr);
     if (paletteFlag == 1) setPalette(loadedPicture.palette);
     copyBytes(loadedPicture.pixels, target, frameBytes);
 }

@@ -47,11 +47,24 @@ inline constexpr std::uint8_t pcxRunMarker = 0xC0;  // this and above: a run
 extern PcxImage loadedPicture;
 extern std::FILE* pictureHandle;
 
-// Decodes the file at path into image. 0 on success, -1 on failure (the file
-// cannot be opened or read, or ends before 64,000 pixels are decoded).
+// How reading a picture went: why it failed, or whether its palette came up
+// short.
+enum class PcxFailure { none, cannotOpen, cannotRead, endsEarly };
+struct PcxResult {
+    PcxFailure failure = PcxFailure::none;
+    int error = 0;              // errno, for cannotOpen and cannotRead
+    bool paletteShort = false;  // loaded, though the file ends inside its palette
+};
+
+// Decodes the file at path into image. Fails when the file cannot be opened
+// or read, or ends before 64,000 pixels are decoded.
+PcxResult readPcx(std::FILE** handleSlot, const char* path, PcxImage* image);
+// readPcx as the program tests it: 0 on success, -1 on failure.
 std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image);
-bool decodePcxPixels(std::FILE* handle, PcxImage* image);
-void readPcxPalette(std::FILE* handle, PcxImage* image);
+// The pixels, from the current position of handle (the end of the header).
+PcxResult decodePcxPixels(std::FILE* handle, PcxImage* image);
+// The palette from the last 768 bytes; false when fewer could be read.
+bool readPcxPalette(std::FILE* handle, PcxImage* image);
 
 // Loads path into loadedPicture, makes its palette the display palette when
 // paletteFlag is 1, and copies its pixels into target. A picture that cannot

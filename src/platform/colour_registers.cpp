@@ -8,7 +8,7 @@ std::uint8_t expandComponent(std::uint8_t component)
     return static_cast<std::uint8_t>((component << 2) | (component >> 4));
 }
 
-void storeColourRegisters(ColourRegisters* registers, std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
+void storeColourRegisters(Palette* registers, std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
 {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t entry = (first + i) & 0xFF;

@@ -1,10 +1,12 @@
 // The layer that stands in for DOS, the video BIOS and VGA memory.
 //
-// The program sees only this header. Two backends implement it, chosen at
-// link time: platform_window (SDL2, a real window and keyboard) and
+// The program sees only this header. Three backends implement it, one chosen
+// at link time: platform_window (SDL2, a real window and keyboard),
+// platform_web (a canvas and the page's keys, in WebAssembly) and
 // platform_headless (memory only, scripted keys, every shown frame recorded).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +15,20 @@ namespace platform {
 inline constexpr std::uint8_t graphicsMode = 0x13;  // 320 x 200, 256 colours
 inline constexpr std::uint8_t textMode = 0x03;      // 80 x 25 colour text
 inline constexpr std::size_t displayMemorySize = 65536;
+
+// The picture of mode 13h: 320 x 200 pixels, a palette index each, row after
+// row from the start of display memory.
+inline constexpr int pictureWidth = 320;
+inline constexpr int pictureHeight = 200;
+inline constexpr std::size_t pictureBytes = std::size_t{pictureWidth} * pictureHeight;  // 64,000
+
+// 256 entries of red, green, blue: 6-bit components (0 to 63) in the colour
+// registers, 8-bit ones in a picture file.
+inline constexpr std::size_t paletteBytes = 768;
+using Palette = std::array<std::uint8_t, paletteBytes>;
+
+// The console character of Esc, which ends the program.
+inline constexpr std::uint8_t escapeKey = 27;
 
 // Thrown from keyWaiting (or readKey) when Ctrl-C or Ctrl-Break is found or
 // the window is closed. Only main catches it: like the DOS default break
@@ -24,7 +40,7 @@ struct ProgramBreak {};
 void setVideoMode(std::uint8_t mode);
 
 // Video BIOS function 10h/12h: count colour registers from first, three
-// bytes each. The DAC keeps the low 6 bits of each component.
+// bytes each (a Palette holds all 256). The DAC keeps the low 6 bits of each component.
 void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb);
 
 // What the program calls A000:0000: displayMemorySize bytes.
@@ -50,7 +66,14 @@ std::uint8_t readKey();
 void* allocate(std::size_t bytes);
 void release(void* block);
 
-// The end of a failed heap request, shared by both backends.
+// A problem the program has met (a picture it cannot load), in one line
+// without the program's name: what it would have written to standard error.
+// Every backend writes it there as "spritedemo: TEXT"; the window also
+// carries it in its title, where someone who started the program from a
+// menu sees it.
+void reportProblem(const char* text);
+
+// The end of a failed heap request, shared by every backend.
 [[noreturn]] void abnormalTermination();
 
 }  // namespace platform

@@ -35,9 +35,9 @@ constexpr std::uint8_t hueSteps[24][3] = {
 
 }  // namespace
 
-std::array<std::uint8_t, 768> defaultVgaPalette()
+Palette defaultVgaPalette()
 {
-    std::array<std::uint8_t, 768> palette{};
+    Palette palette{};
     std::size_t at = 0;
     for (const auto& colour : textColours) {
         for (std::uint8_t component : colour) palette[at++] = component;

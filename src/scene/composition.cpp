@@ -15,7 +15,7 @@ std::size_t objectsIn(const Scene* scene)
 }  // namespace
 
 // A selection of the maximum over the low 16 bits of each depth. Every pass
-// starts from -16834, so an object whose key lies below that is never chosen;
+// starts from selectionFloor, so an object whose key lies below it is never chosen;
 // a pass that finds nothing repeats the index of the pass before. Equal keys
 // go to the later object, which is then drawn first.
 void paintersOrder(const Scene* scene, std::uint8_t* placed, std::int16_t* key, std::uint8_t* order)
@@ -28,7 +28,7 @@ void paintersOrder(const Scene* scene, std::uint8_t* placed, std::int16_t* key, 
 
     std::int16_t chosen = 0;
     for (std::size_t pass = 0; pass < count; ++pass) {
-        std::int16_t best = -16834;
+        std::int16_t best = selectionFloor;
         for (std::size_t j = 0; j < count; ++j) {
             if (placed[j] == 0 && key[j] >= best) {
                 best = key[j];

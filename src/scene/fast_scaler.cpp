@@ -1,5 +1,5 @@
 // The scaler the program draws with: the pixels of drawColumns, stored row
-// by row.
+// by row; and drawScaledSprite, which places an object and draws it so.
 //
 // Why it is shaped so: drawColumns walks down the frame buffer 320 bytes at
 // a time, takes a branch per texel and works out every texel's address. But
@@ -8,18 +8,18 @@
 // change the frame, and the texels can be fetched in bulk first.
 //
 // Step across: u is stepped once over the square's columns, giving the
-// sprite row each column shows. Turn: those sprite rows, 16 at a time, are
-// turned over in 16 x 16 blocks into `strips`, so that strip t holds, for
+// sprite row each column shows. Transpose: those sprite rows, 16 at a time,
+// are transposed in 16 x 16 blocks into `strips`, so that strip t holds, for
 // every column of the square, the texel of sprite column t; that is the
 // whole content of any screen row that shows sprite column t. Only the
-// blocks of sprite columns that some row shows are turned. Draw: v is
+// blocks of sprite columns that some row shows are transposed. Draw: v is
 // stepped down the rows, and each row has its strip laid over it, colour 0
 // keeping the frame's byte. Storing the frame's own byte back where the
 // texel is 0 changes nothing and lets every step go 16 bytes at a time.
 //
 // The vectors are the compiler's own (GCC and Clang), so the same code runs
 // on any processor: SSE2 on x86-64, NEON on ARM, plain bytes elsewhere.
-#include "scene/scaler.h"
+#include "scene/fast_scaler.h"
 
 #include "display/frame_buffer.h"
 
@@ -39,9 +39,9 @@ Bytes16 load16(const std::uint8_t* from)
 
 void store16(std::uint8_t* to, Bytes16 bytes) { std::memcpy(to, &bytes, lanes); }
 
-// Turns a 16 x 16 block of bytes over (row i becomes column i): four rounds
+// Transposes a 16 x 16 block of bytes (row i becomes column i): four rounds
 // of interleaving row i with row i + 8 do it.
-void turnBlock(Bytes16 rows[lanes])
+void transposeBlock(Bytes16 rows[lanes])
 {
     for (int round = 0; round < 4; ++round) {
         Bytes16 mixed[lanes];
@@ -69,7 +69,7 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
 {
     const int width = placement.right - placement.left;
     if (width <= 0 || placement.top >= placement.bottom) return;
-    // Too narrow to fill one block: turning costs more than it saves.
+    // Too narrow to fill one block: transposing costs more than it saves.
     if (width < lanes) {
         drawColumns(placement, sprite, frame);
         return;
@@ -77,10 +77,10 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
     const int blocksAcross = (width + lanes - 1) / lanes;
 
     // Step across, on to the end of the last block of 16 columns.
-    std::uint8_t spriteRow[screenWidth];
+    std::uint8_t rowShown[screenWidth];  // the sprite row each column shows
     std::uint16_t u = placement.uStart;
     for (int c = 0; c < blocksAcross * lanes; ++c) {
-        spriteRow[c] = static_cast<std::uint8_t>(spriteRowAt(u));
+        rowShown[c] = static_cast<std::uint8_t>(spriteRowShown(texel(u)));
         u = static_cast<std::uint16_t>(u + placement.step);
     }
 
@@ -92,14 +92,14 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
         v = static_cast<std::uint16_t>(v + placement.step);
     }
 
-    // Turn.
+    // Transpose.
     alignas(lanes) std::uint8_t strips[spriteSize][screenWidth];
     for (int columns = 0; columns < spriteSize; columns += lanes) {
         if (!columnsShown[columns / lanes]) continue;
         for (int across = 0; across < blocksAcross * lanes; across += lanes) {
             Bytes16 block[lanes];
-            for (int i = 0; i < lanes; ++i) block[i] = load16(sprite + spriteRow[across + i] * spriteSize + columns);
-            turnBlock(block);
+            for (int i = 0; i < lanes; ++i) block[i] = load16(sprite + rowShown[across + i] * spriteSize + columns);
+            transposeBlock(block);
             for (int i = 0; i < lanes; ++i) store16(&strips[columns + i][across], block[i]);
         }
     }
@@ -117,4 +117,14 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
         store16(out + width - lanes, last);
         v = static_cast<std::uint16_t>(v + placement.step);
     }
+}
+
+ViewWindow viewWindow = {0, 319, 0, 199};
+
+void drawScaledSprite(std::int16_t objectIndex, const Scene* scene)
+{
+    const SceneObject& object = scene->objects[objectIndex];
+    SpritePlacement placement;
+    if (!placeObject(object, viewWindow, &placement)) return;
+    drawRows(placement, scene->sprites[object.frame], workBuffer);
 }

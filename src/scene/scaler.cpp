@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-ViewWindow viewWindow = {0, 319, 0, 199};
-
 namespace {
 
 // A product of two 16-bit numbers, reduced to 16 bits.
@@ -80,7 +78,7 @@ void drawColumns(const SpritePlacement& placement, const std::uint8_t* sprite, s
 {
     std::uint16_t u = placement.uStart;
     for (int c = placement.left; c < placement.right; ++c) {
-        const std::uint8_t* spriteRow = sprite + spriteRowAt(u) * spriteSize;
+        const std::uint8_t* spriteRow = sprite + spriteRowShown(texel(u)) * spriteSize;
         std::uint16_t v = placement.vStart;
         for (int r = placement.top; r < placement.bottom; ++r) {
             std::uint8_t colour = spriteRow[texel(v)];
@@ -89,12 +87,4 @@ void drawColumns(const SpritePlacement& placement, const std::uint8_t* sprite, s
         }
         u = static_cast<std::uint16_t>(u + placement.step);
     }
-}
-
-void drawScaledSprite(std::int16_t objectIndex, const Scene* scene)
-{
-    const SceneObject& object = scene->objects[objectIndex];
-    SpritePlacement placement;
-    if (!placeObject(object, viewWindow, &placement)) return;
-    drawRows(placement, scene->sprites[object.frame], workBuffer);
 }

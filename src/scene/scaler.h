@@ -1,5 +1,7 @@
 // The perspective scaler in its two halves: where an object lands and how its
-// texture runs (placeObject), and the drawing of what was worked out.
+// texture runs (placeObject), and the drawing of what was worked out, in its
+// plain form (drawColumns). The program draws with the fast form of it,
+// drawRows in scene/fast_scaler.h.
 #pragma once
 
 #include "scene/scene.h"
@@ -19,9 +21,12 @@ struct SpritePlacement {
 // Column or row index of a 6.10 texture coordinate: bits 10 to 15.
 constexpr int texel(std::uint16_t coordinate) { return (coordinate >> 10) & 63; }
 
-// The sprite row a screen column shows: the quarter turn. u runs left to
-// right across the screen while the rows run from 63 down to 0.
-constexpr int spriteRowAt(std::uint16_t u) { return 63 - texel(u); }
+// The quarter turn: the sprite row that a column of the square shows, from
+// the column's texel (0 to 63, left to right). The rows run from 63 down to 0
+// as the columns run left to right, while the rows of the square show the
+// sprite's columns in order; so a sprite appears a quarter turn clockwise, and
+// the picture maker stores its objects by this same rule.
+constexpr int spriteRowShown(int columnTexel) { return spriteSize - 1 - columnTexel; }
 
 // Projects the object through the camera and clips it to the window. False
 // when nothing of it is to be drawn.
@@ -34,8 +39,3 @@ std::uint16_t textureStep(std::int16_t w);
 // Draws a placed square column by column, each screen column from one sprite
 // row. The plain form, kept as the reference for any faster one.
 void drawColumns(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame);
-
-// Draws the same pixels as drawColumns, row by row, sixteen at a time: what
-// drawScaledSprite uses. The placement must come from placeObject (at most
-// 320 columns).
-void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame);

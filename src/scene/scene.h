@@ -15,7 +15,13 @@ struct SceneObject {
 };
 
 inline constexpr std::int16_t spriteSize = 64;
-inline constexpr std::uint16_t spriteBytes = 4096;
+inline constexpr std::uint16_t spriteBytes = spriteSize * spriteSize;  // 4,096
+
+// Top-left corners of sprites 0 to 7 on the sheet: two rows of four. The
+// picture maker draws the sheet by the same table.
+inline constexpr std::int16_t sheetCorners[8][2] = {
+    {0, 0}, {64, 0}, {128, 0}, {192, 0}, {0, 64}, {64, 64}, {128, 64}, {192, 64},
+};
 
 // A sprite is a 64 x 64 packed bitmap, 4,096 bytes, rows as cut from the sheet.
 struct Scene {

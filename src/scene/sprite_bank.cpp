@@ -9,11 +9,6 @@
 
 namespace {
 
-// Top-left corners of sprites 0 to 7 on the sheet: two rows of four.
-constexpr std::int16_t sheetCorners[8][2] = {
-    {0, 0}, {64, 0}, {128, 0}, {192, 0}, {0, 64}, {64, 64}, {128, 64}, {192, 64},
-};
-
 constexpr SceneObject startingObjects[4] = {
     {-620, 800, 128, 0},
     {720, 750, 128, 1},

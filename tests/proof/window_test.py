@@ -17,6 +17,7 @@ or ImageMagick's import are missing (./test installs them).
 """
 import ctypes
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -87,13 +88,17 @@ def start_xvfb():
 
 
 class Demo:
-    """One spritedemo process in a folder with the pictures."""
+    """One spritedemo process in a folder with the pictures, its window found
+    by its title; stderr.txt in log_folder (default: that folder)."""
 
-    def __init__(self, program, folder, env, launcher=()):
+    def __init__(self, program, folder, env, title="spritedemo", log_folder=None):
         self.env = env
-        self.err_path = os.path.join(folder, "stderr.txt")
+        # xdotool matches a POSIX extended regular expression.
+        self.title = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
+        self.err_path = os.path.join(log_folder or folder, "stderr.txt")
         with open(self.err_path, "w") as err:
-            self.process = subprocess.Popen([*launcher, program], cwd=folder, env=env,
+            command = program if isinstance(program, list) else [program]
+            self.process = subprocess.Popen(command, cwd=folder, env=env,
                                             stdout=subprocess.DEVNULL, stderr=err)
         self.window = until("the window", self.find_window)
         # No window manager: the pointer in the window gives it the keyboard.
@@ -106,12 +111,12 @@ class Demo:
     def find_window(self):
         if self.process.poll() is not None:
             raise Failure("spritedemo ended before its window opened: " + self.stderr())
-        found = self.xdotool("search", "--pid", str(self.process.pid), "--name", "^spritedemo$")
+        found = self.xdotool("search", "--pid", str(self.process.pid), "--name", self.title)
         windows = found.stdout.split()
         return windows[0] if windows else None
 
     def window_exists(self):
-        found = self.xdotool("search", "--name", "^spritedemo$")
+        found = self.xdotool("search", "--name", self.title)
         return self.window in found.stdout.split()
 
     def keys(self, names):

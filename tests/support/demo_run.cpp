@@ -55,9 +55,9 @@ void ScratchFolder::write(const std::string& name, const std::vector<std::uint8_
     ASSERT_TRUE(pcx::writeFile((path_ / name).string(), bytes)) << name;
 }
 
-Palette8 testPalette()
+Palette testPalette()
 {
-    Palette8 palette{};
+    Palette palette{};
     for (int i = 0; i < 256; ++i) {
         palette[i * 3] = static_cast<std::uint8_t>(i);
         palette[i * 3 + 1] = static_cast<std::uint8_t>(255 - i);
@@ -66,7 +66,7 @@ Palette8 testPalette()
     return palette;
 }
 
-void writePictures(const Pixels& sheet, const Pixels& background, const Palette8& palette)
+void writePictures(const Pixels& sheet, const Pixels& background, const Palette& palette)
 {
     ASSERT_TRUE(pcx::writeFile("obj16.pcx", pcx::encode(sheet, palette)));
     ASSERT_TRUE(pcx::writeFile("obj16bg.pcx", pcx::encode(background, palette)));

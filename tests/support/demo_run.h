@@ -14,7 +14,7 @@
 namespace testing_support {
 
 using Pixels = std::vector<std::uint8_t>;     // 64,000 palette indices
-using Palette8 = std::array<std::uint8_t, 768>;  // 8-bit components, as a PCX file holds them
+using platform::Palette;
 
 struct DemoRun {
     std::vector<headless::ShownFrame> frames;
@@ -44,9 +44,9 @@ private:
 };
 
 // A palette whose 8-bit components encode the index (so every entry differs).
-Palette8 testPalette();
+Palette testPalette();
 
 // Writes obj16.pcx and obj16bg.pcx into the current folder.
-void writePictures(const Pixels& sheet, const Pixels& background, const Palette8& palette = testPalette());
+void writePictures(const Pixels& sheet, const Pixels& background, const Palette& palette = testPalette());
 
 }  // namespace testing_support

@@ -22,7 +22,7 @@ namespace testing_support {
 // read, and its palette stays 0.
 struct PlainPicture {
     std::vector<std::uint8_t> pixels;
-    std::array<std::uint8_t, 768> palette{};
+    platform::Palette palette{};
     bool paletteComplete = false;
 };
 std::optional<PlainPicture> plainDecode(const std::vector<std::uint8_t>& file);

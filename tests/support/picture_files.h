@@ -1,8 +1,8 @@
-// Readers of the PNG and GIF files that the capture tool writes, kept apart
-// from its writers so that a test reads back what a viewer would see.
+// The PNG and GIF files that the capture tool writes, read back with libspng
+// and giflib, so that a test sees what a viewer would and no misreading of
+// ours can agree with a miswriting.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ struct DecodedPicture {
     std::string fault;                  // empty when the file was read whole
 };
 
-// An 8-bit indexed PNG: chunk CRCs checked, IDAT inflated, filters undone.
+// An 8-bit indexed PNG.
 DecodedPicture decodePng(const std::vector<std::uint8_t>& file);
 
 struct DecodedGifFrame {
@@ -39,13 +39,10 @@ struct DecodedGif {
     std::string fault;
 };
 
-// Every image drawn onto the canvas, as indices and as colours, in turn. Only the disposal
-// "leave in place" is followed; the capture tool writes no other.
+// Every image drawn onto the canvas, as indices and as colours, one after
+// another. Only the disposal "leave in place" is followed; the capture tool
+// writes no other.
 DecodedGif decodeGif(const std::vector<std::uint8_t>& file);
-
-// A GIF image's LZW data, as the bytes of its sub-blocks joined.
-std::vector<std::uint8_t> decodeLzw(const std::vector<std::uint8_t>& data, unsigned minimumCodeSize,
-                                    std::string* fault);
 
 std::vector<std::uint8_t> readFile(const std::string& path);
 

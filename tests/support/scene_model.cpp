@@ -51,10 +51,10 @@ void modelDrawObject(const SceneObject& object, const ViewWindow& window, const 
 
     const auto& sprite = bank.at(static_cast<std::size_t>(object.frame));
     for (std::int64_t c = std::max(left, std::int64_t{window.xMin}); c < std::min(right, std::int64_t{window.xMax}); ++c) {
-        const int spriteRow = 63 - texelAt(c - left, step);
+        const int row = 63 - texelAt(c - left, step);
         for (std::int64_t r = std::max(top, std::int64_t{window.yMin}); r < std::min(bottom, std::int64_t{window.yMax});
              ++r) {
-            const std::uint8_t texel = sprite[static_cast<std::size_t>(spriteRow * 64 + texelAt(r - top, step))];
+            const std::uint8_t texel = sprite[static_cast<std::size_t>(row * 64 + texelAt(r - top, step))];
             if (texel != 0) frame[r * 320 + c] = texel;
         }
     }
@@ -62,21 +62,14 @@ void modelDrawObject(const SceneObject& object, const ViewWindow& window, const 
 
 std::vector<int> modelOrder(const std::vector<SceneObject>& objects)
 {
+    auto key = [&](int index) { return low16Signed(objects[static_cast<std::size_t>(index)].depth); };
     std::vector<int> order;
-    std::vector<bool> placed(objects.size(), false);
-    int chosen = 0;
-    for (std::size_t pass = 0; pass < objects.size(); ++pass) {
-        std::int64_t best = -16834;
-        for (std::size_t j = 0; j < objects.size(); ++j) {
-            std::int64_t key = low16Signed(objects[j].depth);
-            if (!placed[j] && key >= best) {
-                best = key;
-                chosen = static_cast<int>(j);
-            }
-        }
-        order.push_back(chosen);
-        placed[static_cast<std::size_t>(chosen)] = true;
+    for (int j = 0; j < static_cast<int>(objects.size()); ++j) {
+        if (key(j) >= -16834) order.push_back(j);
     }
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return key(a) != key(b) ? key(a) > key(b) : a > b; });
+    const int repeated = order.empty() ? 0 : order.back();
+    order.resize(objects.size(), repeated);
     return order;
 }
 

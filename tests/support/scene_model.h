@@ -18,7 +18,11 @@ using SpriteBank = std::vector<std::array<std::uint8_t, 4096>>;
 void modelDrawObject(const SceneObject& object, const ViewWindow& window, const SpriteBank& bank,
                      std::uint8_t* frame);
 
-// The drawing order: farthest first, by the low 16 bits of depth.
+// The drawing order by its consequences, not by the selection that makes it:
+// the objects whose key (the low 16 bits of depth, signed) is -16834 or more,
+// farthest first, of equal keys the later object first; then, for each object
+// left (none of them is ever chosen), the index before again, or 0 where no
+// object qualified.
 std::vector<int> modelOrder(const std::vector<SceneObject>& objects);
 
 // A whole composed frame: the background, then every object in order.

@@ -1,13 +1,16 @@
 // The web page in Debian's Chromium: real key events typed into the canvas,
-// and the canvas read back exactly, pixel for pixel, against the last frame
-// that spritedemo-capture writes for the same keys.
+// taps and holds on its on-screen keys in phone contexts, and the canvas
+// read back exactly, pixel for pixel, against the last frame that
+// spritedemo-capture writes for the same keys; the page's layout at phone
+// and desktop sizes, with a screenshot of each.
 //
 //   SPRITEDEMO_WEB      the web build folder (spritedemo.html, .js, .wasm, .data)
 //   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture and pictures/
+//   SPRITEDEMO_SCREENSHOTS   where the screenshots go (build/web-screenshots)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,6 +22,7 @@ const webFolder = path.resolve(root, process.env.SPRITEDEMO_WEB ?? 'build/web');
 const nativeFolder = path.resolve(root, process.env.SPRITEDEMO_NATIVE_BUILD ?? 'build/release');
 const captureTool = path.join(nativeFolder, 'spritedemo-capture');
 const picturesFolder = path.join(nativeFolder, 'pictures');
+const screenshotFolder = path.resolve(root, process.env.SPRITEDEMO_SCREENSHOTS ?? 'build/web-screenshots');
 const settle = { timeout: 20_000 };
 
 // Each press as Playwright types it, and the characters the console should
@@ -133,6 +137,7 @@ async function newPage() {
 }
 
 before(async () => {
+    mkdirSync(screenshotFolder, { recursive: true });
     for (const name of ['spritedemo.html', 'spritedemo.js', 'spritedemo.wasm', 'spritedemo.data']) {
         readFileSync(path.join(webFolder, name));  // says which is missing
     }
@@ -175,6 +180,9 @@ test('the canvas shows the frames of the capture tool for the same keys', async 
     assertSamePicture(await canvasPixels(page),
         captureLastFrame(keysOf(pressesBeforeCheck) + keysOf(pressesAfterCheck)).rgba, 'after all the keys');
     assert.equal(await page.locator('#messages').isVisible(), false, 'the page shows messages');
+    // The footer carries the project's one version number.
+    const version = readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8').match(/project\(spritedemo VERSION (\S+)/)[1];
+    assert.equal(await page.locator('footer').textContent(), `spritedemo ${version}`);
 
     // Alt+Enter is the page's own: full screen, and nothing for the program.
     const typed = await page.evaluate(() => window.Module.progress.charactersTyped);
@@ -231,4 +239,294 @@ test('a picture that cannot be loaded has its line below the canvas', async () =
     assert.equal(await page.locator('#messages').isVisible(), true);
     assertSamePicture(await canvasPixels(page), expected.rgba, 'without a background');
     await page.close();
+});
+
+// The on-screen keys. Their repeat reads the time from performance.now,
+// which in these contexts stands still until the test moves it, so a hold of
+// a known length gives a known number of repeats.
+const phones = {
+    narrow: { width: 320, height: 568 },
+    portrait: { width: 390, height: 844 },
+    landscape: { width: 844, height: 390 },
+};
+const desktop = { width: 1280, height: 720 };
+
+async function newClockedPage(options) {
+    const context = await browser.newContext(options);
+    await context.addInitScript(() => {
+        let now = 0;
+        Object.defineProperty(performance, 'now', { configurable: true, value: () => now });
+        window.setTestClock = (milliseconds) => { now = milliseconds; };
+    });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    return { context, page, cdp: await context.newCDPSession(page) };
+}
+
+function newPhonePage(viewport) {
+    return newClockedPage({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+}
+
+function setClock(page, milliseconds) {
+    return page.evaluate((milliseconds) => window.setTestClock(milliseconds), milliseconds);
+}
+
+function control(page, name) {
+    return page.getByRole('button', { name, exact: true });
+}
+
+async function centreOf(page, name) {
+    const box = await control(page, name).boundingBox();
+    assert.ok(box, `the key "${name}" is not on the page`);
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+function typedSoFar(page) {
+    return page.evaluate(() => window.Module.progress.charactersTyped);
+}
+
+// Fingers, each { id, at: key name }: touchStart puts down those not yet
+// down, touchEnd lifts those named, or all when none is.
+async function touch(page, cdp, type, fingers) {
+    const touchPoints = [];
+    for (const { id, at } of fingers) touchPoints.push({ id, ...await centreOf(page, at) });
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+}
+
+// Waits until no key is held and the program has shown what they typed;
+// returns how many characters came since `before`.
+async function settledSince(page, before) {
+    await page.waitForFunction(() => !document.querySelector('[data-held]'), null, settle);
+    await waitUntilIdle(page);
+    return (await typedSoFar(page)) - before;
+}
+
+// Each tap, as a finger gives it, types its key once.
+async function tap(page, taps) {
+    for (const [name, character] of taps) {
+        const before = await typedSoFar(page);
+        await control(page, name).tap();
+        assert.equal(await settledSince(page, before), 1, `a tap on "${name}" should type ${character} once`);
+    }
+    return taps.map(([, character]) => character).join('');
+}
+
+// One finger holds a key from `start` for `heldFor` milliseconds of the test
+// clock; the first character is read before the clock moves on.
+async function hold(page, cdp, name, start, heldFor) {
+    const before = await typedSoFar(page);
+    await setClock(page, start);
+    await touch(page, cdp, 'touchStart', [{ id: 1, at: name }]);
+    await waitUntilIdle(page, before + 1);
+    await setClock(page, start + heldFor);
+    await touch(page, cdp, 'touchEnd', []);
+    return settledSince(page, before);
+}
+
+async function assertShowsKeys(page, keysText, what) {
+    assertSamePicture(await canvasPixels(page), captureLastFrame(keysText).rgba, what);
+}
+
+test('on a phone held upright, taps and holds on the keys play as the keyboard does', async () => {
+    const { context, page, cdp } = await newPhonePage(phones.portrait);
+    await openPage(page);
+    let keys = await tap(page, [['move farther', '3'], ['move farther', '3'], ['next sprite', 't'],
+        ['select the next object', ' '], ['move right', '1'], ['move up', '5']]);
+    await assertShowsKeys(page, keys, 'after the taps');
+
+    // One character at once, one more at 500 ms, then one every 50 ms.
+    let clock = 1000;
+    for (const [name, character, heldFor, count] of [
+        ['move nearer', '4', 499, 1], ['move up', '5', 500, 2], ['move right', '1', 549, 2],
+        ['move right', '1', 1000, 12],
+    ]) {
+        assert.equal(await hold(page, cdp, name, clock, heldFor), count, `"${name}" held for ${heldFor} ms`);
+        keys += character.repeat(count);
+        clock += 5000;
+    }
+    await assertShowsKeys(page, keys, 'after the holds');
+
+    // Held for 2 s while the page could not run: 31 repeats come at once, and
+    // the type-ahead buffer takes 15 of them.
+    assert.equal(await hold(page, cdp, 'move farther', clock, 2000), 16, 'a hold past the type-ahead buffer');
+    keys += '3'.repeat(16);
+    clock += 5000;
+
+    // Two fingers: "move left" from 0 to 700 ms, "move up" from 100 to 900 ms.
+    const before = await typedSoFar(page);
+    await setClock(page, clock);
+    await touch(page, cdp, 'touchStart', [{ id: 1, at: 'move left' }]);
+    await waitUntilIdle(page, before + 1);
+    await setClock(page, clock + 100);
+    await touch(page, cdp, 'touchStart', [{ id: 1, at: 'move left' }, { id: 2, at: 'move up' }]);
+    await waitUntilIdle(page, before + 2);
+    await setClock(page, clock + 700);
+    await touch(page, cdp, 'touchEnd', [{ id: 1, at: 'move left' }]);
+    await waitUntilIdle(page, before + 10);
+    await setClock(page, clock + 900);
+    await touch(page, cdp, 'touchEnd', []);
+    assert.equal(await settledSince(page, before), 14, 'two fingers should type 6 and 8 characters');
+    keys += '2'.repeat(6) + '5'.repeat(8);
+    await assertShowsKeys(page, keys, 'after two fingers');
+    assert.equal(await page.locator('#messages').isVisible(), false, 'the page shows messages');
+    await context.close();
+});
+
+test('on a phone lying on its side, the other keys, full screen and the end', async () => {
+    const { context, page } = await newPhonePage(phones.landscape);
+    await openPage(page);
+    const keys = await tap(page, [['move left', '2'], ['move down', '6'], ['move nearer', '4'], ['next sprite', 't'],
+        ['select the next object', ' '], ['move farther', '3']]);
+    await assertShowsKeys(page, keys, 'after the taps');
+
+    const typed = await typedSoFar(page);
+    await control(page, 'full screen').tap();
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage' &&
+        document.getElementById('full-screen').getAttribute('aria-pressed') === 'true', null, settle);
+    await assertFits(page, phones.landscape, 'in full screen');
+    await page.screenshot({ path: path.join(screenshotFolder, 'phone-landscape-full-screen.png') });
+    await control(page, 'full screen').tap();
+    await page.waitForFunction(() => document.fullscreenElement === null &&
+        document.getElementById('full-screen').getAttribute('aria-pressed') === 'false', null, settle);
+    assert.equal(await typedSoFar(page), typed, 'full screen typed something');
+
+    await control(page, 'end the demo').tap();
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    await context.close();
+});
+
+test('on a desktop the keys are a toggle away and take the mouse, the pen and the keyboard', async () => {
+    const { context, page, cdp } = await newClockedPage({ viewport: desktop });
+    await openPage(page);
+    assert.equal(await control(page, 'move right').isVisible(), false, 'the keys are shown without a touch screen');
+    assert.match(await page.locator('#focus').innerText(), /It has them now\.$/);
+    const toggle = control(page, 'On-screen keys');
+    assert.equal(await toggle.getAttribute('aria-pressed'), 'false');
+    await toggle.click();
+    assert.equal(await toggle.getAttribute('aria-pressed'), 'true');
+    await assertFits(page, desktop, 'with the keys shown');
+    await page.screenshot({ path: path.join(screenshotFolder, 'desktop-keys.png') });
+    await page.locator('#canvas').click();
+
+    // A mouse held on a key for 600 ms: four characters, and the keyboard
+    // still types into the picture.
+    const before = await typedSoFar(page);
+    const right = await centreOf(page, 'move right');
+    await page.mouse.move(right.x, right.y);
+    await setClock(page, 1000);
+    await page.mouse.down();
+    await waitUntilIdle(page, before + 1);
+    await setClock(page, 1600);
+    await page.mouse.up();
+    assert.equal(await settledSince(page, before), 4, 'the mouse held for 600 ms');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'a key took the focus');
+    await type(page, [['4', '4']]);
+
+    // A pen's tap.
+    const afterMouse = await typedSoFar(page);
+    const sprite = await centreOf(page, 'next sprite');
+    for (const type of ['mousePressed', 'mouseReleased']) {
+        await cdp.send('Input.dispatchMouseEvent', { type, ...sprite, button: 'left', clickCount: 1, pointerType: 'pen' });
+    }
+    assert.equal(await settledSince(page, afterMouse), 1, 'the pen tapped once');
+
+    // Shift+Tab from the toggle walks back through the keys to "move
+    // farther", which shows its focus; Enter and Space press it once each.
+    await toggle.focus();
+    for (let i = 0; i < 6; ++i) await page.keyboard.press('Shift+Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'move farther');
+    assert.notEqual(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'none',
+        'the focused key shows no focus');
+    const beforeKeyboard = await typedSoFar(page);
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Space');
+    assert.equal(await settledSince(page, beforeKeyboard), 2, 'Enter and Space on a focused key');
+    await assertShowsKeys(page, '1111' + '4' + 't' + '33', 'after the mouse, the keyboard and the pen');
+    await context.close();
+});
+
+// The page at this size: nothing wider than the screen, the picture at 4:3
+// inside it, every key shown inside it and large enough for a finger.
+async function assertFits(page, viewport, what) {
+    const layout = await page.evaluate(() => {
+        const box = (element) => { const r = element.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+        return {
+            scrollWidth: document.documentElement.scrollWidth,
+            canvas: box(document.getElementById('canvas')),
+            keys: Array.from(document.querySelectorAll('.pad button'))
+                .filter((button) => button.checkVisibility())
+                .map((button) => ({ name: button.getAttribute('aria-label'), ...box(button) })),
+        };
+    });
+    assert.ok(layout.scrollWidth <= viewport.width, `${what}: the page is ${layout.scrollWidth} px wide`);
+    const { canvas } = layout;
+    assert.ok(Math.abs(canvas.width * 3 - canvas.height * 4) < 2, `${what}: the picture is ${canvas.width} x ${canvas.height}`);
+    const inside = (r) => r.left >= 0 && r.top >= 0 && r.right <= viewport.width + 0.5 && r.bottom <= viewport.height + 0.5;
+    assert.ok(inside(canvas), `${what}: the picture reaches beyond the screen: ${JSON.stringify(canvas)}`);
+    for (const key of layout.keys) {
+        assert.ok(inside(key), `${what}: "${key.name}" reaches beyond the screen`);
+        assert.ok(key.width >= 44 && key.height >= 44, `${what}: "${key.name}" is ${key.width} x ${key.height}`);
+    }
+    return layout;
+}
+
+test('the page fits phones and a desktop: the picture as large as it can be, the keys on screen', async () => {
+    for (const [name, viewport, touchScreen] of [
+        ['phone-320', phones.narrow, true], ['phone-portrait', phones.portrait, true],
+        ['phone-landscape', phones.landscape, true], ['desktop', desktop, false],
+    ]) {
+        const { context, page } = touchScreen ? await newPhonePage(viewport) : await newClockedPage({ viewport });
+        await openPage(page);
+        const layout = await assertFits(page, viewport, name);
+        assert.equal(layout.keys.length, touchScreen ? 10 : 0, `${name}: the keys shown`);
+        const { canvas } = layout;
+        if (viewport === phones.landscape) {
+            assert.ok(canvas.height >= viewport.height - 20, `${name}: the picture is only ${canvas.height} px high`);
+        } else if (touchScreen) {
+            assert.equal(canvas.width, viewport.width, `${name}: the picture is not as wide as the screen`);
+        }
+        assert.ok(await page.getByRole('img', { name: /four objects/ }).isVisible(), `${name}: the picture has no text`);
+
+        // The focus text speaks of what can be typed here.
+        await page.locator('#canvas').click();
+        const focusText = await page.locator('#focus').innerText();
+        if (touchScreen) {
+            assert.doesNotMatch(focusText, /It has them now/, `${name}: the focus text promises keys`);
+            assert.match(focusText, /keys on screen/);
+        } else {
+            assert.match(focusText, /It has them now\.$/);
+        }
+        await page.screenshot({ path: path.join(screenshotFolder, `${name}.png`) });
+        await page.screenshot({ path: path.join(screenshotFolder, `${name}-whole-page.png`), fullPage: true });
+        await context.close();
+    }
+});
+
+test('the keys and the picture neither scroll nor zoom the page, nor open a menu', async () => {
+    const { context, page, cdp } = await newPhonePage(phones.portrait);
+    await openPage(page);
+    const drag = async (from) => {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [from] });
+        for (let step = 1; step <= 10; ++step) {
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: from.x, y: from.y - 30 * step }] });
+        }
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await page.waitForTimeout(300);  // lets a fling settle, had there been one
+        return page.evaluate(() => window.scrollY);
+    };
+    const canvasBox = await page.locator('#canvas').boundingBox();
+    assert.equal(await drag(await centreOf(page, 'move down')), 0, 'a drag on a key scrolled the page');
+    assert.equal(await drag({ x: canvasBox.x + canvasBox.width / 2, y: canvasBox.y + canvasBox.height - 10 }), 0,
+        'a drag on the picture scrolled the page');
+    const tableBox = await page.locator('table').boundingBox();
+    assert.ok(await drag({ x: tableBox.x + 100, y: Math.min(tableBox.y + 40, phones.portrait.height - 20) }) > 0,
+        'a drag on the text did not scroll the page either: the test shows nothing');
+
+    const menuRefused = await page.evaluate(() => ['canvas', 'pad-move'].map((id) => {
+        const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        return !document.getElementById(id).dispatchEvent(menu);
+    }));
+    assert.deepEqual(menuRefused, [true, true], 'a long press opens the menu');
+    assert.equal(await page.evaluate(() => getSelection().toString()), '', 'something was selected');
+    await context.close();
 });

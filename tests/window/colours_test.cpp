@@ -21,7 +21,7 @@ TEST(ColoursTest, ComponentsSpreadFromSixBitsToEight)
 
 TEST(ColoursTest, EachRegisterBecomesOpaqueArgb)
 {
-    window::ColourRegisters registers{};
+    window::Palette registers{};
     for (int i = 0; i < 256; ++i) {
         registers[i * 3] = static_cast<std::uint8_t>(i & 63);
         registers[i * 3 + 1] = static_cast<std::uint8_t>((i >> 2) & 63);

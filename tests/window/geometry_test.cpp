@@ -58,6 +58,11 @@ struct PrescaleCase {
     Size expected;
 };
 
+void PrintTo(const PrescaleCase& c, std::ostream* out)
+{
+    *out << c.shown.width << "x" << c.shown.height << " limit " << c.limit.width << "x" << c.limit.height;
+}
+
 class PrescaleTest : public testing::TestWithParam<PrescaleCase> {};
 
 TEST_P(PrescaleTest, WholeFactorsNotAboveTheRectangle)
@@ -86,6 +91,8 @@ struct WindowSizeCase {
     Size usable;
     Size expected;
 };
+
+void PrintTo(const WindowSizeCase& c, std::ostream* out) { *out << "desktop " << c.usable.width << "x" << c.usable.height; }
 
 class DefaultWindowSizeTest : public testing::TestWithParam<WindowSizeCase> {};
 

@@ -61,7 +61,7 @@ class WineDemo(window_test.Demo):
     program's name: only a visible one is the program's window."""
 
     def __init__(self, program, folder, env):
-        super().__init__(program, folder, env, launcher=[WINE])
+        super().__init__([WINE, program], folder, env)
 
     def find_window(self):
         windows = visible_windows(self)
@@ -71,7 +71,8 @@ class WineDemo(window_test.Demo):
 def visible_windows(demo):
     if demo.process.poll() is not None:
         raise Failure("spritedemo.exe ended early: " + demo.stderr())
-    found = demo.xdotool("search", "--onlyvisible", "--pid", str(demo.process.pid), "--name", "^spritedemo$")
+    # The message boxes' title, and the window's, which adds the problems it reports.
+    found = demo.xdotool("search", "--onlyvisible", "--pid", str(demo.process.pid), "--name", "^spritedemo( - .*)?$")
     return found.stdout.split()
 
 
@@ -218,13 +219,17 @@ def check_message_boxes(program, scratch, env, capture):
         if not main:
             raise Failure("the window went with the message boxes")
         demo.window = main[0]
+        title = "spritedemo - " + "; ".join(line.removeprefix("spritedemo: ") for line in lines)
+        shown = demo.xdotool("getwindowname", demo.window).stdout.strip()
+        if shown != title:
+            raise Failure("the window's title is %r, not %r" % (shown, title))
         demo.xdotool("mousemove", "--window", demo.window, "100", "100")
         demo.xdotool("windowfocus", demo.window)
         demo.keys(["Escape"])
         status = demo.wait_end()
         if status != 0:
             raise Failure("without pictures, Esc ended it with status %d" % status)
-        print("ok: without its pictures it shows each of the %d lines in a message box in turn and runs on"
+        print("ok: without its pictures it shows each of the %d lines in a message box in turn, and in its title, and runs on"
               % len(lines))
     finally:
         demo.stop()

@@ -1,73 +1,63 @@
 #include "gif.h"
 
+#include <gif_lib.h>
+
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace capture {
 
 namespace {
 
-constexpr std::uint32_t clearCode = 256;
-constexpr std::uint32_t endCode = 257;
-constexpr std::uint32_t firstFreeCode = 258;
-constexpr std::uint32_t codeLimit = 4096;  // codes are at most 12 bits
-constexpr unsigned firstWidth = 9;
+// giflib's output: the bytes go on the end of the encoder's `out`. An
+// encoder being abandoned (UserData null) keeps nothing.
+int takeBytes(GifFileType* file, const GifByteType* bytes, int length)
+{
+    if (auto* gif = static_cast<GifEncoder*>(file->UserData)) gif->out.insert(gif->out.end(), bytes, bytes + length);
+    return length;
+}
 
-// Codes packed least significant bit first, cut into sub-blocks.
-struct BitWriter {
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t pending = 0;
-    unsigned pendingBits = 0;
+void check(GifFileType* file, int status)
+{
+    if (status == GIF_ERROR) throw std::runtime_error(std::string("GIF: ") + GifErrorString(file->Error));
+}
+
+// The encoder for the calls that follow, with its output pointed at this
+// record wherever the record now is.
+GifFileType* encoderOf(GifEncoder* gif)
+{
+    gif->file->UserData = gif;
+    return gif->file.get();
+}
+
+struct ColourMapFree {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-void putCode(BitWriter* w, std::uint32_t code, unsigned width)
+std::unique_ptr<ColorMapObject, ColourMapFree> colourMap(const Palette& palette)
 {
-    w->pending |= code << w->pendingBits;
-    w->pendingBits += width;
-    while (w->pendingBits >= 8) {
-        w->bytes.push_back(static_cast<std::uint8_t>(w->pending));
-        w->pending >>= 8;
-        w->pendingBits -= 8;
-    }
+    GifColorType colours[256];
+    for (std::size_t i = 0; i < 256; ++i) colours[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
+    std::unique_ptr<ColorMapObject, ColourMapFree> map(GifMakeMapObject(256, colours));
+    if (!map) throw std::runtime_error("GIF: no memory for a colour table");
+    return map;
 }
 
-// The string table: (prefix code, next index) -> code, open addressing.
-// It never holds more than 3838 entries, under half of its slots.
-struct StringTable {
-    static constexpr std::size_t slots = 8192;
-    std::vector<std::int32_t> keys = std::vector<std::int32_t>(slots, -1);
-    std::vector<std::uint16_t> codes = std::vector<std::uint16_t>(slots);
-};
-
-void clearTable(StringTable* table) { std::fill(table->keys.begin(), table->keys.end(), -1); }
-
-std::size_t slotOf(const StringTable& table, std::int32_t key)
+// The logical screen, with the global table when there is one, and the
+// application extension that makes viewers loop for ever.
+void putHeader(GifEncoder* gif, const ColorMapObject* globalTable)
 {
-    std::size_t slot = (static_cast<std::uint32_t>(key) * 2654435761u) >> 19;  // top 13 bits
-    while (table.keys[slot] != -1 && table.keys[slot] != key) slot = (slot + 1) % StringTable::slots;
-    return slot;
-}
-
-void putLittle16(std::vector<std::uint8_t>* out, std::size_t value)
-{
-    out->push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out->push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void putHeader(GifEncoder* gif, bool withGlobalTable)
-{
-    static constexpr std::uint8_t signature[] = {'G', 'I', 'F', '8', '9', 'a'};
-    gif->out.insert(gif->out.end(), std::begin(signature), std::end(signature));
-    putLittle16(&gif->out, frameWidth * gif->scale);
-    putLittle16(&gif->out, frameHeight * gif->scale);
-    // Global table of 2^(7+1) entries, 8 bits of colour resolution.
-    gif->out.push_back(withGlobalTable ? 0xF7 : 0x70);
-    gif->out.push_back(0);  // background colour
-    gif->out.push_back(0);  // no aspect ratio given
-    if (withGlobalTable) gif->out.insert(gif->out.end(), gif->globalPalette.begin(), gif->globalPalette.end());
-    // Loop for ever.
-    static constexpr std::uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                                            '2',  '.',  '0',  0x03, 0x01, 0x00, 0x00, 0x00};
-    gif->out.insert(gif->out.end(), std::begin(loop), std::end(loop));
+    GifFileType* file = encoderOf(gif);
+    EGifSetGifVersion(file, true);
+    check(file, EGifPutScreenDesc(file, static_cast<int>(frameWidth * gif->scale.across),
+                                  static_cast<int>(frameHeight * gif->scale.down), 8, 0, globalTable));
+    static constexpr GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static constexpr GifByteType loopForEver[] = {1, 0, 0};  // sub-block 1: loop count 0
+    check(file, EGifPutExtensionLeader(file, APPLICATION_EXT_FUNC_CODE));
+    check(file, EGifPutExtensionBlock(file, sizeof application, application));
+    check(file, EGifPutExtensionBlock(file, sizeof loopForEver, loopForEver));
+    check(file, EGifPutExtensionTrailer(file));
 }
 
 struct Rectangle {
@@ -98,70 +88,27 @@ Rectangle changedArea(const std::vector<std::uint8_t>& before, const std::uint8_
 
 }  // namespace
 
-std::vector<std::uint8_t> lzwBlocks(const std::vector<std::uint8_t>& indices)
+void GifFileCloser::operator()(GifFileType* file) const
 {
-    BitWriter bits;
-    StringTable table;
-    std::uint32_t nextCode = firstFreeCode;
-    unsigned width = firstWidth;
-    putCode(&bits, clearCode, width);
-
-    // After each code the decoder grows its table by one entry, one step
-    // behind this one; the width follows the decoder's count.
-    auto putData = [&](std::uint32_t code) {
-        putCode(&bits, code, width);
-        if (nextCode >= (1u << width) && width < 12) ++width;
-    };
-
-    if (!indices.empty()) {
-        std::uint32_t prefix = indices[0];
-        for (std::size_t i = 1; i < indices.size(); ++i) {
-            std::int32_t key = static_cast<std::int32_t>((prefix << 8) | indices[i]);
-            std::size_t slot = slotOf(table, key);
-            if (table.keys[slot] == key) {
-                prefix = table.codes[slot];
-                continue;
-            }
-            putData(prefix);
-            table.keys[slot] = key;
-            table.codes[slot] = static_cast<std::uint16_t>(nextCode++);
-            if (nextCode == codeLimit) {
-                putCode(&bits, clearCode, width);
-                clearTable(&table);
-                nextCode = firstFreeCode;
-                width = firstWidth;
-            }
-            prefix = indices[i];
-        }
-        putData(prefix);
-    }
-    putCode(&bits, endCode, width);
-    if (bits.pendingBits > 0) bits.bytes.push_back(static_cast<std::uint8_t>(bits.pending));
-
-    std::vector<std::uint8_t> blocks;
-    blocks.reserve(bits.bytes.size() + bits.bytes.size() / 255 + 2);
-    for (std::size_t at = 0; at < bits.bytes.size(); at += 255) {
-        std::size_t length = std::min<std::size_t>(255, bits.bytes.size() - at);
-        blocks.push_back(static_cast<std::uint8_t>(length));
-        blocks.insert(blocks.end(), bits.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                      bits.bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
-    }
-    blocks.push_back(0);
-    return blocks;
+    file->UserData = nullptr;
+    EGifCloseFile(file, nullptr);
 }
 
-void startGif(GifEncoder* gif, std::size_t scale)
+void startGif(GifEncoder* gif, PixelScale scale)
 {
     *gif = GifEncoder{};
     gif->scale = scale;
+    int error = 0;
+    gif->file.reset(EGifOpen(nullptr, takeBytes, &error));
+    if (!gif->file) throw std::runtime_error(std::string("GIF: ") + GifErrorString(error));
 }
 
-void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& registers)
+void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& registers)
 {
-    Palette8 palette = widenPalette(registers);
+    Palette palette = widenPalette(registers);
     if (gif->frames == 0) {
         gif->globalPalette = palette;
-        putHeader(gif, true);
+        putHeader(gif, colourMap(palette).get());
     }
     // Over the frame before only while the colours on the canvas stay as
     // they are; a new palette repaints everything.
@@ -169,24 +116,30 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& re
     if (gif->frames > 0 && palette == gif->lastPalette) area = changedArea(gif->lastPixels, pixels);
     bool ownTable = palette != gif->globalPalette;
 
-    // Graphic control: keep the frame under the next one, hold it.
-    static constexpr std::uint8_t control[] = {0x21, 0xF9, 0x04, 0x04};
-    gif->out.insert(gif->out.end(), std::begin(control), std::end(control));
-    putLittle16(&gif->out, gifFrameDelay);
-    gif->out.push_back(0);  // no transparent colour
-    gif->out.push_back(0);
+    GifFileType* file = encoderOf(gif);
+    // Keep the frame under the next one, and hold it.
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = gifFrameDelay;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType controlBytes[4];
+    std::size_t controlSize = EGifGCBToExtension(&control, controlBytes);
+    check(file, EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlSize), controlBytes));
 
-    gif->out.push_back(0x2C);
-    putLittle16(&gif->out, area.x * gif->scale);
-    putLittle16(&gif->out, area.y * gif->scale);
-    putLittle16(&gif->out, area.width * gif->scale);
-    putLittle16(&gif->out, area.height * gif->scale);
-    gif->out.push_back(ownTable ? 0x87 : 0x00);
-    if (ownTable) gif->out.insert(gif->out.end(), palette.begin(), palette.end());
-    gif->out.push_back(8);  // LZW code size
-    std::vector<std::uint8_t> data = lzwBlocks(
-        scaleRegion(pixels, frameWidth, area.x, area.y, area.width, area.height, gif->scale));
-    gif->out.insert(gif->out.end(), data.begin(), data.end());
+    auto localTable = ownTable ? colourMap(palette) : nullptr;
+    // giflib 5.2 drops the local table of the image before, without freeing
+    // it, when this one has none: free it here, and leave it no pointer to it.
+    if (!localTable && file->Image.ColorMap) {
+        GifFreeMapObject(file->Image.ColorMap);
+        file->Image.ColorMap = nullptr;
+    }
+    check(file, EGifPutImageDesc(file, static_cast<int>(area.x * gif->scale.across),
+                                 static_cast<int>(area.y * gif->scale.down),
+                                 static_cast<int>(area.width * gif->scale.across),
+                                 static_cast<int>(area.height * gif->scale.down), false, localTable.get()));
+    std::vector<std::uint8_t> indices =
+        scaleRegion(pixels, frameWidth, area.x, area.y, area.width, area.height, gif->scale);
+    check(file, EGifPutLine(file, indices.data(), static_cast<int>(indices.size())));
 
     gif->lastPixels.assign(pixels, pixels + frameWidth * frameHeight);
     gif->lastPalette = palette;
@@ -195,8 +148,12 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& re
 
 void finishGif(GifEncoder* gif)
 {
-    if (gif->frames == 0) putHeader(gif, false);
-    gif->out.push_back(0x3B);
+    if (gif->frames == 0) putHeader(gif, nullptr);
+    GifFileType* file = encoderOf(gif);
+    gif->file.release();
+    // Writes the trailer and frees the encoder, whatever it answers.
+    int error = 0;
+    if (EGifCloseFile(file, &error) == GIF_ERROR) throw std::runtime_error(std::string("GIF: ") + GifErrorString(error));
 }
 
 }  // namespace capture

@@ -1,5 +1,5 @@
-// Animated GIF, written a frame at a time so that a long recording never
-// holds more than the frame before.
+// Animated GIF, written a frame at a time with giflib so that a long
+// recording never holds more than the frame before.
 //
 // The first frame's palette is the global colour table; a frame whose
 // palette differs from it carries its own. Every frame is held 2 hundredths
@@ -12,30 +12,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct GifFileType;
 
 namespace capture {
 
 inline constexpr std::uint16_t gifFrameDelay = 2;  // hundredths of a second
 
+// Ends giflib's encoder of a GIF that will not be finished.
+struct GifFileCloser {
+    void operator()(GifFileType* file) const;
+};
+
 struct GifEncoder {
-    std::size_t scale = 1;
+    PixelScale scale;
     std::size_t frames = 0;
-    Palette8 globalPalette{};
-    Palette8 lastPalette{};
+    Palette globalPalette{};
+    Palette lastPalette{};
     std::vector<std::uint8_t> lastPixels;  // 320 x 200, unscaled
     // Bytes encoded and not yet taken by the caller.
     std::vector<std::uint8_t> out;
+    // giflib's encoder, which writes into out; null once finished.
+    std::unique_ptr<GifFileType, GifFileCloser> file;
 };
 
-void startGif(GifEncoder* gif, std::size_t scale);
+// Throws std::runtime_error where giflib fails (it writes only to memory, so
+// only for want of memory).
+void startGif(GifEncoder* gif, PixelScale scale);
 // `pixels` is a 320 x 200 frame.
-void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette6& registers);
+void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& registers);
 // The trailer (after a header, if no frame came).
 void finishGif(GifEncoder* gif);
-
-// The LZW code stream of a GIF image with 8-bit code size, as data
-// sub-blocks of at most 255 bytes and the closing empty block.
-std::vector<std::uint8_t> lzwBlocks(const std::vector<std::uint8_t>& indices);
 
 }  // namespace capture

@@ -1,5 +1,6 @@
 // spritedemo-capture: runs the demo on the headless backend and writes what
 // it showed as PNG frames and/or an animated GIF.
+#include "install_layout.h"
 #include "options.h"
 #include "recorder.h"
 
@@ -8,6 +9,28 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <system_error>
+
+namespace {
+
+// Installed, the tool runs as the spritedemo command does: in the current
+// folder when it holds both pictures, otherwise in the data folder. The
+// files it writes stay where the command line put them.
+void enterPictureFolder(capture::Options* options)
+{
+    if (launch::holdsPictures(".")) return;
+    std::filesystem::path commandFolder = launch::ownFolder();
+    if (commandFolder.empty()) return;
+    std::filesystem::path data = launch::dataFolder(commandFolder);
+    if (!launch::holdsPictures(data)) return;
+    if (options->pngFolder) options->pngFolder = std::filesystem::absolute(*options->pngFolder);
+    if (options->gifFile) options->gifFile = std::filesystem::absolute(*options->gifFile);
+    std::error_code failure;
+    std::filesystem::current_path(data, failure);
+    if (failure) std::fprintf(stderr, "spritedemo-capture: cannot enter %s: %s\n", data.c_str(), failure.message().c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,6 +45,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    enterPictureFolder(&*options);
     capture::Recorder recorder;
     recorder.pngFolder = options->pngFolder;
     recorder.gifFile = options->gifFile;

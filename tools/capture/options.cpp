@@ -8,14 +8,15 @@
 namespace capture {
 
 const char* const usageText =
-    "usage: spritedemo-capture [--keys TEXT] [--idle N] [--png DIR] [--gif FILE] [--scale K]\n"
+    "usage: spritedemo-capture [--keys TEXT] [--idle N] [--png DIR] [--gif FILE] [--scale K|WxH]\n"
     "Runs the demo in the current folder without a display and records every frame it shows.\n"
     "  --keys TEXT  keys typed ahead, one character each; \\e is Esc, \\xHH any byte,\n"
     "               \\\\ a backslash, \\pN; makes the next N polls find no key\n"
     "  --idle N     polls without a key after the keys before the run is broken off (0)\n"
     "  --png DIR    DIR/frame-0000.png, frame-0001.png, ...: one indexed PNG per frame\n"
     "  --gif FILE   all frames as one looping GIF, 2/100 s each\n"
-    "  --scale K    each pixel K x K in the files, 1 to 32 (1)\n";
+    "  --scale K    each pixel K x K in the files, 1 to 32 (1); WxH: W wide and H tall,\n"
+    "               5x6 for the window's 4:3 shape\n";
 
 namespace {
 
@@ -27,6 +28,16 @@ std::optional<std::uint64_t> number(std::string_view text, std::uint64_t limit)
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (failure != std::errc{} || end != text.data() + text.size() || value > limit) return std::nullopt;
     return value;
+}
+
+// K, or W and H apart by an x: each from 1 to largestScale.
+std::optional<PixelScale> pixelScale(std::string_view text)
+{
+    std::size_t times = text.find('x');
+    auto across = number(text.substr(0, times), largestScale);
+    auto down = times == std::string_view::npos ? across : number(text.substr(times + 1), largestScale);
+    if (!across || !down || *across == 0 || *down == 0) return std::nullopt;
+    return PixelScale{static_cast<std::size_t>(*across), static_cast<std::size_t>(*down)};
 }
 
 }  // namespace
@@ -68,9 +79,9 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             if (!polls) return fail("--idle needs a whole number from 0 to 4294967295");
             options.idlePolls = static_cast<std::uint32_t>(*polls);
         } else if (name == "--scale") {
-            auto scale = number(*value, largestScale);
-            if (!scale || *scale == 0) return fail("--scale needs a whole number from 1 to " + std::to_string(largestScale));
-            options.scale = static_cast<std::size_t>(*scale);
+            auto scale = pixelScale(*value);
+            if (!scale) return fail("--scale needs K or WxH, whole numbers from 1 to " + std::to_string(largestScale));
+            options.scale = *scale;
         } else {
             if (value->empty()) return fail(std::string(name) + " needs a path");
             (name == "--png" ? options.pngFolder : options.gifFile) = std::filesystem::path(*value);

@@ -1,6 +1,7 @@
 // The command line of spritedemo-capture.
 #pragma once
 
+#include "image.h"
 #include "platform/headless/headless.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ struct Options {
     std::uint32_t idlePolls = 0;
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
-    std::size_t scale = 1;
+    PixelScale scale;
     bool help = false;
 };
 

@@ -1,61 +1,27 @@
 #include "png.h"
 
-#include <zlib.h>
+#include <spng.h>
 
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
-#include <string_view>
+#include <string>
 
 namespace capture {
 
 namespace {
 
-void putBig32(std::vector<std::uint8_t>* out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<std::uint8_t>(value >> shift));
-}
+struct ContextFree {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
 
-// Length, type, data, and the CRC of type and data.
-void putChunk(std::vector<std::uint8_t>* out, std::string_view type, const std::vector<std::uint8_t>& data)
-{
-    putBig32(out, static_cast<std::uint32_t>(data.size()));
-    std::size_t typeAt = out->size();
-    out->insert(out->end(), type.begin(), type.end());
-    out->insert(out->end(), data.begin(), data.end());
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, out->data() + typeAt, static_cast<uInt>(out->size() - typeAt));
-    putBig32(out, static_cast<std::uint32_t>(crc));
-}
+struct BufferFree {
+    void operator()(void* bytes) const { std::free(bytes); }
+};
 
-std::vector<std::uint8_t> header(const IndexedImage& image)
+void check(int status)
 {
-    std::vector<std::uint8_t> data;
-    putBig32(&data, static_cast<std::uint32_t>(image.width));
-    putBig32(&data, static_cast<std::uint32_t>(image.height));
-    data.push_back(8);  // bits per index
-    data.push_back(3);  // colour type: palette
-    data.push_back(0);  // deflate
-    data.push_back(0);  // adaptive filtering, here always type 0
-    data.push_back(0);  // not interlaced
-    return data;
-}
-
-// Each row behind its filter byte 0, then the zlib stream of all of it.
-std::vector<std::uint8_t> imageData(const IndexedImage& image)
-{
-    std::vector<std::uint8_t> raw;
-    raw.reserve((image.width + 1) * image.height);
-    for (std::size_t row = 0; row < image.height; ++row) {
-        raw.push_back(0);
-        auto first = image.pixels.begin() + static_cast<std::ptrdiff_t>(row * image.width);
-        raw.insert(raw.end(), first, first + static_cast<std::ptrdiff_t>(image.width));
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
-        throw std::runtime_error("zlib could not deflate the picture");
-    }
-    packed.resize(packedSize);
-    return packed;
+    if (status != 0) throw std::runtime_error(std::string("PNG: ") + spng_strerror(status));
 }
 
 }  // namespace
@@ -65,13 +31,41 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image)
     if (image.width == 0 || image.height == 0 || image.pixels.size() != image.width * image.height) {
         throw std::invalid_argument("PNG: the pixels do not fill the picture");
     }
-    static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> out(std::begin(signature), std::end(signature));
-    putChunk(&out, "IHDR", header(image));
-    putChunk(&out, "PLTE", std::vector<std::uint8_t>(image.palette.begin(), image.palette.end()));
-    putChunk(&out, "IDAT", imageData(image));
-    putChunk(&out, "IEND", {});
-    return out;
+    std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!context) throw std::runtime_error("PNG: no memory for the encoder");
+    spng_ctx* png = context.get();
+    check(spng_set_option(png, SPNG_ENCODE_TO_BUFFER, 1));
+    // Palette indices deflate best as they are, and as hard as zlib can.
+    check(spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING));
+    check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 9));
+
+    spng_ihdr header{};
+    header.width = static_cast<std::uint32_t>(image.width);
+    header.height = static_cast<std::uint32_t>(image.height);
+    header.bit_depth = 8;
+    header.color_type = SPNG_COLOR_TYPE_INDEXED;
+    check(spng_set_ihdr(png, &header));
+
+    spng_plte palette{};
+    palette.n_entries = 256;
+    for (std::size_t i = 0; i < 256; ++i) {
+        palette.entries[i] = {image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2], 0};
+    }
+    check(spng_set_plte(png, &palette));
+    if (image.zeroTransparent) {
+        spng_trns transparency{};
+        transparency.n_type3_entries = 1;  // entry 0 fully transparent, the rest opaque
+        check(spng_set_trns(png, &transparency));
+    }
+
+    check(spng_encode_image(png, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE));
+    std::size_t length = 0;
+    int error = 0;
+    std::unique_ptr<void, BufferFree> bytes(spng_get_png_buffer(png, &length, &error));
+    check(error);
+    if (!bytes) throw std::runtime_error("PNG: libspng gave no file");
+    const auto* first = static_cast<const std::uint8_t*>(bytes.get());
+    return std::vector<std::uint8_t>(first, first + length);
 }
 
 }  // namespace capture

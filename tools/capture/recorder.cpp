@@ -51,7 +51,7 @@ void openRecorder(Recorder* recorder)
     }
 }
 
-void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette6& registers)
+void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette& registers)
 {
     if (recorder->pngFolder) {
         writeFile(*recorder->pngFolder / pngName(recorder->frames),

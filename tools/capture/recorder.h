@@ -22,7 +22,7 @@ struct OutputError : std::runtime_error {
 struct Recorder {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
-    std::size_t scale = 1;
+    PixelScale scale;
     std::size_t frames = 0;
     std::ofstream gifStream;
     GifEncoder gif;
@@ -34,7 +34,7 @@ std::string pngName(std::size_t frame);
 // Makes the PNG folder and opens the GIF. Throws OutputError.
 void openRecorder(Recorder* recorder);
 // One frame: 320 x 200 indices and the colour registers. Throws OutputError.
-void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette6& registers);
+void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette& registers);
 // Ends the GIF. Throws OutputError.
 void closeRecorder(Recorder* recorder);
 

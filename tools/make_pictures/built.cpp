@@ -9,14 +9,14 @@ namespace pictures {
 
 namespace {
 
-// A round part turned about the object's axis, from row top to row bottom,
+// A round part about the object's axis (as a lathe makes), from row top to row bottom,
 // its half-width changing evenly from topHalf to bottomHalf. bulge rounds
 // its side from top to bottom, as on a moulding.
-struct Turned {
+struct RoundPart {
     double top, bottom, topHalf, bottomHalf, bulge;
 };
 
-bool turnedNormal(const Turned& part, int x, int y, Normal* normal)
+bool roundPartNormal(const RoundPart& part, int x, int y, Normal* normal)
 {
     double dx = centre(x) - middle;
     double py = centre(y);
@@ -30,17 +30,17 @@ bool turnedNormal(const Turned& part, int x, int y, Normal* normal)
     return true;
 }
 
-std::uint8_t turnedPixel(const Turned& part, Ramp ramp, bool metal, int x, int y)
+std::uint8_t roundPartPixel(const RoundPart& part, Ramp ramp, bool metal, int x, int y)
 {
     Normal normal;
-    if (!turnedNormal(part, x, y, &normal)) return transparent;
+    if (!roundPartNormal(part, x, y, &normal)) return transparent;
     return ditheredShade(ramp, metal ? shininess(normal) : lighting(normal), x, y);
 }
 
-void paintTurned(Upright* image, std::span<const Turned> parts, Ramp ramp, bool metal)
+void paintRoundParts(Upright* image, std::span<const RoundPart> parts, Ramp ramp, bool metal)
 {
-    for (const Turned& part : parts) {
-        paintAll(image, [&](int x, int y) { return turnedPixel(part, ramp, metal, x, y); });
+    for (const RoundPart& part : parts) {
+        paintAll(image, [&](int x, int y) { return roundPartPixel(part, ramp, metal, x, y); });
     }
 }
 
@@ -158,9 +158,9 @@ void addNails(Upright* image, std::span<const Point> nails)
 
 std::uint8_t columnFluting(int x, int y)
 {
-    constexpr Turned shaft = {13, 51, 11.5, 12.5, 0.0};
+    constexpr RoundPart shaft = {13, 51, 11.5, 12.5, 0.0};
     Normal normal;
-    if (!turnedNormal(shaft, x, y, &normal)) return transparent;
+    if (!roundPartNormal(shaft, x, y, &normal)) return transparent;
     double light = lighting(normal);
     if (onSlatLine(fluteSines, centre(x) - middle, 12.0)) light *= 0.6;
     return ditheredShade(marbleRamp, light * (0.9 + 0.15 * noise(x, y, 12)), x, y);
@@ -219,7 +219,7 @@ Upright drawBarrel()
 
 Upright drawLampPost()
 {
-    constexpr Turned parts[] = {
+    constexpr RoundPart parts[] = {
         {58, 64, 8, 9.5, 0.0},   // foot
         {50, 58, 5, 7, 0.0},     // pedestal
         {46, 50, 3.5, 3.5, 0.6}, // lower collar
@@ -230,7 +230,7 @@ Upright drawLampPost()
         {0, 1, 1, 1, 0.0},       // finial
     };
     Upright image;
-    paintTurned(&image, parts, ironRamp, true);
+    paintRoundParts(&image, parts, ironRamp, true);
     paintAll(&image, lanternGlass);
     addOutline(&image, outline);
     return image;
@@ -252,14 +252,14 @@ Upright drawColumn()
 {
     constexpr Face plinth = {12, 56, 52, 64};
     constexpr Face abacus = {10, 3, 54, 9};
-    constexpr Turned mouldings[] = {
+    constexpr RoundPart mouldings[] = {
         {51, 56, 16, 17, 0.8},  // the round base under the shaft
         {9, 13, 15, 12, 0.0},   // the capital, widening to the abacus
     };
     Upright image;
     paintAll(&image, [&](int x, int y) { return blockPixel(plinth, x, y); });
     paintAll(&image, columnFluting);
-    paintTurned(&image, mouldings, marbleRamp, false);
+    paintRoundParts(&image, mouldings, marbleRamp, false);
     paintAll(&image, [&](int x, int y) { return blockPixel(abacus, x, y); });
     addOutline(&image, outline);
     return image;
@@ -267,7 +267,7 @@ Upright drawColumn()
 
 Upright drawSignpost()
 {
-    constexpr Turned post[] = {
+    constexpr RoundPart post[] = {
         {5, 64, 3, 3, 0.0},
         {2, 5, 0.5, 3.5, 0.0},  // pointed top
     };
@@ -277,7 +277,7 @@ Upright drawSignpost()
     };
     constexpr Point nails[] = {{15, 16}, {47, 16}, {16, 34}, {48, 34}};
     Upright image;
-    paintTurned(&image, post, woodRamp, false);
+    paintRoundParts(&image, post, woodRamp, false);
     for (const Sign& sign : signs) {
         paintAll(&image, [&](int x, int y) { return signPixel(sign, x, y); });
         letterSign(&image, sign);

@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "scene/scaler.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,7 +116,7 @@ void placeOnSheet(const Upright& image, int x0, int y0, Pixels* sheet)
 {
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            (*sheet)[(y0 + side - 1 - x) * pictureWidth + x0 + y] = pixelAt(image, x, y);
+            (*sheet)[(y0 + spriteRowShown(x)) * pictureWidth + x0 + y] = pixelAt(image, x, y);
         }
     }
 }

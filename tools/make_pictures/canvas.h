@@ -5,6 +5,8 @@
 
 #include "palette.h"
 
+#include "scene/scene.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -14,9 +16,9 @@ namespace pictures {
 
 using Pixels = std::vector<std::uint8_t>;  // 320 x 200 palette indices, row after row
 
-inline constexpr int pictureWidth = 320;
-inline constexpr int pictureHeight = 200;
-inline constexpr int side = 64;  // of an object, in pixels
+using platform::pictureHeight;
+using platform::pictureWidth;
+inline constexpr int side = spriteSize;  // of an object, in pixels
 inline constexpr double middle = side / 2.0;  // the object's vertical axis
 
 // An object as it is to stand on screen: (x, y), x to the right, y down.
@@ -91,9 +93,10 @@ bool onSlatLine(std::span<const double> sines, double dx, double radius);
 void addOutline(Upright* image, std::uint8_t colour);
 
 // The scaler shows the sprite cut at sheet corner (x0, y0) a quarter turn
-// clockwise: screen column X of its square comes from sprite row 63 - X and
-// screen row Y from sprite column Y. So the upright pixel (X, Y) is stored
-// a quarter turn counter-clockwise, at sheet pixel (x0 + Y, y0 + 63 - X).
+// clockwise: screen column X of its square comes from sprite row
+// spriteRowShown(X) and screen row Y from sprite column Y (scene/scaler.h).
+// So the upright pixel (X, Y) is stored a quarter turn counter-clockwise, at
+// sheet pixel (x0 + Y, y0 + spriteRowShown(X)).
 void placeOnSheet(const Upright& image, int x0, int y0, Pixels* sheet);
 
 }  // namespace pictures

@@ -10,7 +10,7 @@ struct Rgb {
     int r, g, b;
 };
 
-void setEntry(Palette8* palette, int index, Rgb colour)
+void setEntry(Palette* palette, int index, Rgb colour)
 {
     (*palette)[index * 3] = static_cast<std::uint8_t>(colour.r);
     (*palette)[index * 3 + 1] = static_cast<std::uint8_t>(colour.g);
@@ -25,7 +25,7 @@ Rgb mix(Rgb from, Rgb to, int step, int steps)
 
 // Dark to middle over the first half, middle to light over the second, so
 // a ramp can bend in hue instead of only fading.
-void setRamp(Palette8* palette, Ramp ramp, Rgb dark, Rgb middle, Rgb light)
+void setRamp(Palette* palette, Ramp ramp, Rgb dark, Rgb middle, Rgb light)
 {
     constexpr int half = rampShades / 2;
     for (int i = 0; i < half; ++i) setEntry(palette, ramp.first + i, mix(dark, middle, i, half));
@@ -44,9 +44,9 @@ bool inRamp(Ramp ramp, std::uint8_t colour)
     return colour >= ramp.first && colour < ramp.first + rampShades;
 }
 
-Palette8 makePalette()
+Palette makePalette()
 {
-    Palette8 palette{};  // entries no picture uses stay black
+    Palette palette{};  // entries no picture uses stay black
     setEntry(&palette, highlight, {255, 255, 40});
     setEntry(&palette, outline, {18, 14, 22});
     setEntry(&palette, panel, {22, 26, 44});

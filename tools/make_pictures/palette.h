@@ -3,12 +3,13 @@
 // them; the program divides them by 4.
 #pragma once
 
-#include <array>
+#include "platform/platform.h"
+
 #include <cstdint>
 
 namespace pictures {
 
-using Palette8 = std::array<std::uint8_t, 768>;
+using platform::Palette;
 
 inline constexpr std::uint8_t transparent = 0;  // black; the scaler skips it
 inline constexpr std::uint8_t highlight = 1;    // the selection flash; no picture uses it
@@ -44,6 +45,6 @@ std::uint8_t shade(Ramp ramp, int level);
 
 bool inRamp(Ramp ramp, std::uint8_t colour);
 
-Palette8 makePalette();
+Palette makePalette();
 
 }  // namespace pictures

@@ -15,7 +15,7 @@ inline constexpr const char* backgroundFile = "obj16bg.pcx";
 struct Pictures {
     Pixels sheet;
     Pixels background;
-    Palette8 palette;
+    Palette palette;
 };
 
 Pictures makePictures();

@@ -4,7 +4,7 @@
 
 namespace pictures {
 
-Point spriteCorner(int n) { return {n % 4 * side, n / 4 * side}; }
+Point spriteCorner(int n) { return {sheetCorners[n][0], sheetCorners[n][1]}; }
 
 std::array<Upright, objectCount> drawObjects()
 {

@@ -5,10 +5,11 @@
 #include "canvas.h"
 
 #include <array>
+#include <iterator>
 
 namespace pictures {
 
-inline constexpr int objectCount = 8;
+inline constexpr int objectCount = static_cast<int>(std::size(sheetCorners));  // one a sheet corner
 
 // Top-left sheet corner of sprite n, as the program cuts them.
 Point spriteCorner(int n);

@@ -3,9 +3,46 @@
 #include "image/pcx.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace pcx {
+
+namespace {
+
+void putByte(std::vector<std::uint8_t>* file, std::uint8_t value) { file->push_back(value); }
+
+void putLittle16(std::vector<std::uint8_t>* file, std::uint16_t value)
+{
+    file->push_back(static_cast<std::uint8_t>(value & 0xFF));
+    file->push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void putBytes(std::vector<std::uint8_t>* file, const std::uint8_t* bytes, std::size_t count)
+{
+    file->insert(file->end(), bytes, bytes + count);
+}
+
+// The header's fields in file order, each 16-bit one low byte first, so the
+// file is the same whatever the byte order of the machine that writes it.
+void putHeader(std::vector<std::uint8_t>* file, const PcxHeader& header)
+{
+    putByte(file, header.manufacturer);
+    putByte(file, header.version);
+    putByte(file, header.encoding);
+    putByte(file, header.bitsPerPixel);
+    for (std::uint16_t bound : {header.xMin, header.yMin, header.xMax, header.yMax}) putLittle16(file, bound);
+    putLittle16(file, header.horizontalDpi);
+    putLittle16(file, header.verticalDpi);
+    putBytes(file, header.egaPalette, sizeof header.egaPalette);
+    putByte(file, header.reserved);
+    putByte(file, header.planes);
+    putLittle16(file, header.bytesPerLine);
+    putLittle16(file, header.paletteInfo);
+    putLittle16(file, header.screenWidth);
+    putLittle16(file, header.screenHeight);
+    putBytes(file, header.filler, sizeof header.filler);
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> encodeLine(const std::uint8_t* line, std::size_t length)
 {
@@ -22,7 +59,7 @@ std::vector<std::uint8_t> encodeLine(const std::uint8_t* line, std::size_t lengt
     return out;
 }
 
-std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const std::array<std::uint8_t, 768>& palette)
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const platform::Palette& palette)
 {
     PcxHeader header{};
     header.manufacturer = 10;
@@ -39,8 +76,8 @@ std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const 
     header.screenWidth = screenWidth;
     header.screenHeight = screenHeight;
 
-    std::vector<std::uint8_t> file(sizeof header);
-    std::memcpy(file.data(), &header, sizeof header);
+    std::vector<std::uint8_t> file;
+    putHeader(&file, header);
     for (int row = 0; row < screenHeight; ++row) {
         auto line = encodeLine(pixels.data() + row * screenWidth, screenWidth);
         file.insert(file.end(), line.begin(), line.end());

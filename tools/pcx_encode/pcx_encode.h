@@ -3,7 +3,8 @@
 // coded on its own, then the byte 0x0C and a palette of 8-bit components.
 #pragma once
 
-#include <array>
+#include "platform/platform.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace pcx {
 
 // 64,000 pixels, row after row; a palette of 256 8-bit red, green, blue.
-std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const std::array<std::uint8_t, 768>& palette);
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const platform::Palette& palette);
 
 // The run-length coding of one line, as it stands in the file.
 std::vector<std::uint8_t> encodeLine(const std::uint8_t* line, std::size_t length);

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/colour_registers.h"
+#include "platform/console_keys.h"
 #include "platform/platform.h"
 #include "platform/vga_palette.h"
 
@@ -27,7 +28,7 @@ struct State {
 
     std::uint8_t mode = platform::textMode;
     std::array<std::uint8_t, platform::displayMemorySize> display{};
-    std::array<std::uint8_t, 768> dac{};
+    platform::Palette dac{};
     std::vector<ShownFrame> frames;
     std::size_t frameCount = 0;
 
@@ -82,7 +83,7 @@ std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::s
         if (++i == text.size()) return fail("a backslash ends the key text");
         switch (text[i]) {
         case 'e':
-            type(27);
+            type(platform::escapeKey);
             break;
         case '\\':
             type('\\');
@@ -152,7 +153,7 @@ void end()
 const std::vector<ShownFrame>& shownFrames() { return state().frames; }
 std::size_t shownFrameCount() { return state().frameCount; }
 std::uint8_t videoMode() { return state().mode; }
-const std::array<std::uint8_t, 768>& colourRegisters() { return state().dac; }
+const platform::Palette& colourRegisters() { return state().dac; }
 std::size_t heapRequests() { return state().requests; }
 std::size_t blocksInUse() { return state().blocks.size(); }
 std::size_t bytesInUse() { return state().bytes; }
@@ -208,7 +209,7 @@ bool keyWaiting()
         advance(s);  // a pause at the end of the script, now spent
     }
     if (s.nextKey < s.session.keys.size()) {
-        if (*s.session.keys[s.nextKey].character == 3) throw ProgramBreak{};  // Ctrl-C
+        if (*s.session.keys[s.nextKey].character == breakCharacter) throw ProgramBreak{};
         return true;
     }
     if (s.idleLeft > 0) {

@@ -9,6 +9,8 @@
 // no end() releases them.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +31,8 @@ struct KeyStep {
 
 // What was on the display when the program said a frame was complete.
 struct ShownFrame {
-    std::array<std::uint8_t, 64000> pixels;
-    std::array<std::uint8_t, 768> palette;  // the colour registers, 6-bit
+    std::array<std::uint8_t, platform::pictureBytes> pixels;
+    platform::Palette palette;  // the colour registers, 6-bit
 };
 
 enum class KeepFrames { all, last, none };
@@ -58,7 +60,7 @@ void end();
 const std::vector<ShownFrame>& shownFrames();
 std::size_t shownFrameCount();
 std::uint8_t videoMode();
-const std::array<std::uint8_t, 768>& colourRegisters();
+const platform::Palette& colourRegisters();
 
 std::size_t heapRequests();  // requests so far in this session
 std::size_t blocksInUse();  // every block held, the process's included

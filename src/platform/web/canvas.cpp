@@ -2,7 +2,7 @@
 
 namespace web {
 
-void convertFrame(const std::uint8_t* pixels, const ColourRegisters* registers, CanvasPixels* canvas)
+void convertFrame(const std::uint8_t* pixels, const Palette* registers, CanvasPixels* canvas)
 {
     std::array<std::array<std::uint8_t, 4>, 256> colours;
     for (std::size_t i = 0; i < colours.size(); ++i) {
@@ -10,7 +10,7 @@ void convertFrame(const std::uint8_t* pixels, const ColourRegisters* registers, 
                       expandComponent((*registers)[i * 3 + 2]), 255};
     }
     std::uint8_t* out = canvas->data();
-    for (std::size_t i = 0; i < picturePixels; ++i, out += 4) {
+    for (std::size_t i = 0; i < pictureBytes; ++i, out += 4) {
         const auto& colour = colours[pixels[i]];
         out[0] = colour[0];
         out[1] = colour[1];

@@ -9,16 +9,16 @@
 
 namespace web {
 
-inline constexpr int pictureWidth = 320;
-inline constexpr int pictureHeight = 200;
-inline constexpr std::size_t picturePixels = 64000;
+using platform::pictureBytes;
+using platform::pictureHeight;
+using platform::pictureWidth;
 
-using platform::ColourRegisters;
+using platform::Palette;
 using platform::expandComponent;
-using CanvasPixels = std::array<std::uint8_t, picturePixels * 4>;
+using CanvasPixels = std::array<std::uint8_t, pictureBytes * 4>;
 
 // The first 64,000 bytes of display memory through the colour registers,
 // every pixel opaque.
-void convertFrame(const std::uint8_t* pixels, const ColourRegisters* registers, CanvasPixels* canvas);
+void convertFrame(const std::uint8_t* pixels, const Palette* registers, CanvasPixels* canvas);
 
 }  // namespace web

@@ -15,21 +15,12 @@ using platform::escapeKey;
 using platform::shiftTabScanCode;
 using platform::tabKey;
 
-struct ExtendedKey {
-    std::string_view name;
-    std::uint8_t plain;
-    std::uint8_t withCtrl;  // Ctrl changes the codes of the cursor block only
-};
-
-// BIOS scan codes by `key` name. The keypad with NumLock off is named as the
-// cursor block it stands for.
-constexpr std::array<ExtendedKey, 22> extendedKeys{{
-    {"ArrowUp", 72, 141},    {"ArrowDown", 80, 145}, {"ArrowLeft", 75, 115}, {"ArrowRight", 77, 116},
-    {"Home", 71, 119},       {"End", 79, 117},       {"PageUp", 73, 132},    {"PageDown", 81, 118},
-    {"Insert", 82, 146},     {"Delete", 83, 147},    {"F1", 59, 59},         {"F2", 60, 60},
-    {"F3", 61, 61},          {"F4", 62, 62},         {"F5", 63, 63},         {"F6", 64, 64},
-    {"F7", 65, 65},          {"F8", 66, 66},         {"F9", 67, 67},         {"F10", 68, 68},
-    {"F11", 133, 133},       {"F12", 134, 134},
+// The `key` names of the extended keys, in the order of ExtendedKey. The
+// keypad with NumLock off is named as the cursor block it stands for.
+constexpr std::array<std::string_view, platform::extendedKeyCount> extendedKeyNames{{
+    "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home", "End", "PageUp", "PageDown", "Insert", "Delete",
+    "F1",      "F2",        "F3",        "F4",         "F5",   "F6",  "F7",     "F8",       "F9",     "F10",
+    "F11",     "F12",
 }};
 
 MappedKey one(std::uint8_t character, std::uint8_t scanCode = 0) { return {KeyAction::keystroke, {character, scanCode}}; }
@@ -75,8 +66,9 @@ MappedKey mapPageKey(const PageKey* event)
     if (key == "Escape") return one(escapeKey);
     if (key == "Backspace") return one(backspaceKey);
     if (key == "Tab") return event->shift ? one(0, shiftTabScanCode) : one(tabKey);
-    for (const ExtendedKey& extended : extendedKeys) {
-        if (key == extended.name) return one(0, event->ctrl ? extended.withCtrl : extended.plain);
+    for (std::size_t i = 0; i < extendedKeyNames.size(); ++i) {
+        const platform::ScanCodes& codes = platform::extendedKeyCodes[i];
+        if (key == extendedKeyNames[i]) return one(0, event->ctrl ? codes.withCtrl : codes.plain);
     }
     if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) return one(static_cast<std::uint8_t>(key[0]));
     // Characters beyond ASCII have no DOS character; dead keys and the

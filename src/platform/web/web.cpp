@@ -1,5 +1,5 @@
 // The web backend: mode 13h drawn into the page's canvas, the page's
-// keyboard as the DOS console, the C heap. Depends on: Emscripten (html5,
+// keyboard and on-screen keys as the DOS console, the C heap. Depends on: Emscripten (html5,
 // ASYNCIFY), platform_common.
 //
 // The program's frame loop runs as it is. Each shown frame is drawn and then
@@ -55,7 +55,7 @@ namespace {
 
 struct State {
     std::array<std::uint8_t, platform::displayMemorySize> display{};
-    ColourRegisters dac{};
+    Palette dac{};
     CanvasPixels canvas{};
     bool graphics = false;
     bool breakPending = false;
@@ -69,15 +69,14 @@ struct State {
 
 void report(const State* s) { reportProgress(s->framesShown, s->charactersTyped, s->charactersRead, s->idlePolls); }
 
-EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
+// A key of the page's keyboard or of its on-screen controls; false when it
+// is left to the browser.
+bool applyPageKey(State* s, const PageKey* key)
 {
-    auto* s = static_cast<State*>(userData);
-    PageKey key{event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
-                event->altKey != 0, event->metaKey != 0, event->repeat != 0};
-    MappedKey mapped = mapPageKey(&key);
+    MappedKey mapped = mapPageKey(key);
     switch (mapped.action) {
     case KeyAction::none:
-        return EM_FALSE;
+        return false;
     case KeyAction::keystroke:
         if (platform::typeKeystroke(&s->typeAhead, mapped.keystroke)) {
             s->charactersTyped += mapped.keystroke.character == 0 ? 2 : 1;
@@ -91,7 +90,15 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
         toggleFullScreen();
         break;
     }
-    return EM_TRUE;  // the page must not also scroll, move the focus or the like
+    return true;
+}
+
+EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
+{
+    PageKey key{event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
+                event->altKey != 0, event->metaKey != 0, event->repeat != 0};
+    // When taken, the page must not also scroll, move the focus or the like.
+    return applyPageKey(static_cast<State*>(userData), &key) ? EM_TRUE : EM_FALSE;
 }
 
 bool listenToKeys(State* s)
@@ -119,6 +126,14 @@ void present(State* s)
 }  // namespace
 
 }  // namespace web
+
+// The page's on-screen controls: a press of the key named as KeyboardEvent
+// names it ("1", " ", "Escape"), taken as that key of the keyboard is.
+extern "C" EMSCRIPTEN_KEEPALIVE void pressPageKey(const char* key)
+{
+    web::PageKey pressed{key, ""};
+    web::applyPageKey(&web::state(), &pressed);
+}
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 namespace window {
 
-ArgbColours argbColours(const ColourRegisters* registers)
+ArgbColours argbColours(const Palette* registers)
 {
     ArgbColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
@@ -18,8 +18,8 @@ ArgbColours argbColours(const ColourRegisters* registers)
 
 void convertFrame(const std::uint8_t* pixels, const ArgbColours* colours, std::uint8_t* rows, int pitchBytes)
 {
-    constexpr int width = 320;
-    constexpr int height = 200;
+    constexpr int width = platform::pictureWidth;
+    constexpr int height = platform::pictureHeight;
     std::uint32_t line[width];
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* source = pixels + y * width;

@@ -8,12 +8,12 @@
 
 namespace window {
 
-using platform::ColourRegisters;
+using platform::Palette;
 using platform::expandComponent;
 using ArgbColours = std::array<std::uint32_t, 256>;
 
 // The 256 colours as opaque 0xAARRGGBB.
-ArgbColours argbColours(const ColourRegisters* registers);
+ArgbColours argbColours(const Palette* registers);
 
 // 320 x 200 indices into rows of 32-bit pixels pitchBytes apart.
 void convertFrame(const std::uint8_t* pixels, const ArgbColours* colours, std::uint8_t* rows, int pitchBytes);

@@ -1,12 +1,14 @@
 #include "platform/window/geometry.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 
 namespace window {
 
 namespace {
-constexpr int pictureWidth = 320;
-constexpr int pictureHeight = 200;
+using platform::pictureHeight;
+using platform::pictureWidth;
 constexpr int smallestWindowUnit = 80;  // 320 x 240
 constexpr int largestWindowUnit = 320;  // 1280 x 960
 }  // namespace

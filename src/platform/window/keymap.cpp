@@ -10,29 +10,29 @@ using platform::backspaceKey;
 using platform::breakCharacter;
 using platform::enterKey;
 using platform::escapeKey;
+using platform::ExtendedKey;
+using platform::extendedKeyCount;
 using platform::shiftTabScanCode;
 using platform::tabKey;
 
-struct ScanCodes {
-    std::uint8_t plain = 0;
-    std::uint8_t withCtrl = 0;
-};
-
-// The gray cursor block. BIOS scan codes; Ctrl changes each of them.
-ScanCodes cursorBlockCodes(SDL_Scancode key)
+// The extended key an SDL key is; extendedKeyCount for any other key.
+ExtendedKey extendedKeyOf(SDL_Scancode key)
 {
+    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F12) {
+        return static_cast<ExtendedKey>(platform::keyF1 + (key - SDL_SCANCODE_F1));
+    }
     switch (key) {
-    case SDL_SCANCODE_UP: return {72, 141};
-    case SDL_SCANCODE_DOWN: return {80, 145};
-    case SDL_SCANCODE_LEFT: return {75, 115};
-    case SDL_SCANCODE_RIGHT: return {77, 116};
-    case SDL_SCANCODE_HOME: return {71, 119};
-    case SDL_SCANCODE_END: return {79, 117};
-    case SDL_SCANCODE_PAGEUP: return {73, 132};
-    case SDL_SCANCODE_PAGEDOWN: return {81, 118};
-    case SDL_SCANCODE_INSERT: return {82, 146};
-    case SDL_SCANCODE_DELETE: return {83, 147};
-    default: return {};
+    case SDL_SCANCODE_UP: return platform::keyUp;
+    case SDL_SCANCODE_DOWN: return platform::keyDown;
+    case SDL_SCANCODE_LEFT: return platform::keyLeft;
+    case SDL_SCANCODE_RIGHT: return platform::keyRight;
+    case SDL_SCANCODE_HOME: return platform::keyHome;
+    case SDL_SCANCODE_END: return platform::keyEnd;
+    case SDL_SCANCODE_PAGEUP: return platform::keyPageUp;
+    case SDL_SCANCODE_PAGEDOWN: return platform::keyPageDown;
+    case SDL_SCANCODE_INSERT: return platform::keyInsert;
+    case SDL_SCANCODE_DELETE: return platform::keyDelete;
+    default: return extendedKeyCount;
     }
 }
 
@@ -52,16 +52,6 @@ SDL_Scancode keypadCursorKey(SDL_Scancode key)
     case SDL_SCANCODE_KP_PERIOD: return SDL_SCANCODE_DELETE;
     default: return SDL_SCANCODE_UNKNOWN;
     }
-}
-
-std::uint8_t functionKeyCode(SDL_Scancode key)
-{
-    if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F10) {
-        return static_cast<std::uint8_t>(59 + (key - SDL_SCANCODE_F1));
-    }
-    if (key == SDL_SCANCODE_F11) return 133;
-    if (key == SDL_SCANCODE_F12) return 134;
-    return 0;
 }
 
 // The letter a key stands for under the current layout; where the layout
@@ -123,8 +113,6 @@ MappedKeys mapKeyDown(const SDL_KeyboardEvent* event)
     case SDL_SCANCODE_TAB: return shift ? extended(shiftTabScanCode) : one(tabKey);
     default: break;
     }
-    if (std::uint8_t code = functionKeyCode(key)) return extended(code);
-
     SDL_Scancode cursorKey = key;
     if (SDL_Scancode standsFor = keypadCursorKey(key); standsFor != SDL_SCANCODE_UNKNOWN) {
         // Shift inverts NumLock on the keypad, as on the PC; in digit mode
@@ -132,9 +120,10 @@ MappedKeys mapKeyDown(const SDL_KeyboardEvent* event)
         if (numLock != shift) return {};
         cursorKey = standsFor;
     }
-    ScanCodes codes = cursorBlockCodes(cursorKey);
-    if (codes.plain != 0) return extended(ctrl ? codes.withCtrl : codes.plain);
-    return {};
+    const ExtendedKey extendedKey = extendedKeyOf(cursorKey);
+    if (extendedKey == extendedKeyCount) return {};
+    const platform::ScanCodes& codes = platform::extendedKeyCodes[extendedKey];
+    return extended(ctrl ? codes.withCtrl : codes.plain);
 }
 
 MappedKeys mapText(const SDL_TextInputEvent* event)

@@ -10,6 +10,8 @@
 #include "platform/window/display_check.h"
 #include "platform/window/geometry.h"
 #include "platform/window/keymap.h"
+#include "platform/window/title.h"
+#include "platform/problem_line.h"
 
 #include <SDL.h>
 
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -29,9 +32,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int pictureWidth = 320;
-constexpr int pictureHeight = 200;
-constexpr std::size_t pictureBytes = 64000;
+using platform::pictureBytes;
+using platform::pictureHeight;
+using platform::pictureWidth;
 constexpr Clock::duration mode13hRefresh = std::chrono::nanoseconds(1'000'000'000 / 70);
 
 struct Pacing {
@@ -44,10 +47,10 @@ struct Pacing {
 
 struct State {
     std::array<std::uint8_t, platform::displayMemorySize> display{};
-    ColourRegisters dac{};
+    Palette dac{};
     // What the window shows, to tell whether later stores have changed it.
     std::array<std::uint8_t, pictureBytes> shownPixels{};
-    ColourRegisters shownDac{};
+    Palette shownDac{};
 
     bool videoStarted = false;
     bool graphics = false;
@@ -61,6 +64,7 @@ struct State {
     bool breakPending = false;
     platform::TypeAhead typeAhead;
     Pacing pacing;
+    std::vector<std::string> problems;  // reported so far, for the title
 };
 
 // Constructed on first use; the heap needs none of it, so the static
@@ -169,7 +173,7 @@ void openWindow(State* s)
     Size size{1280, 960};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
-    s->window = SDL_CreateWindow("spritedemo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+    s->window = SDL_CreateWindow(windowTitle(s->problems).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -416,6 +420,14 @@ std::uint8_t readKey()
             SDL_Delay(10);  // no event queue to wait on; do not spin
         }
     }
+}
+
+void reportProblem(const char* text)
+{
+    writeProblemLine(text);
+    auto& s = state();
+    s.problems.emplace_back(text);
+    if (s.window) SDL_SetWindowTitle(s.window, window::windowTitle(s.problems).c_str());
 }
 
 }  // namespace platform

@@ -1,0 +1,14 @@
+// The window's title: the program's name, and after it every problem the
+// program has reported, so that a picture that cannot be loaded is seen by
+// someone who never sees standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace window {
+
+// "spritedemo", or "spritedemo - FIRST; SECOND ...".
+std::string windowTitle(const std::vector<std::string>& problems);
+
+}  // namespace window

@@ -1,0 +1,174 @@
+#!/usr/bin/python3
+"""The Debian package, unpacked into a temporary root, used as someone who
+installed it would use it, from a home folder that holds no pictures:
+
+    install_test.py PACKAGE.deb BUILD
+
+- `spritedemo --version` prints the package's version and `--help` a usage,
+  neither starting the demo; other arguments are ignored.
+- The installed spritedemo-capture writes, from the home folder, the very
+  frames of BUILD's capture tool run in BUILD/pictures.
+- The desktop entry's command, started where the entry says, shows the scene
+  in its window under Xvfb (pixel centres against the capture tool), and
+  ends at Esc.
+- In a folder holding two pictures of the test's own (BUILD/own-pictures),
+  the installed spritedemo shows those.
+- In a folder without pictures, with the data folder removed, the window's
+  title carries the reason and the frames are those of the capture tool in
+  such a folder.
+
+Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool,
+ImageMagick's import or dpkg-deb are missing.
+"""
+import configparser
+import filecmp
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_test  # noqa: E402
+from window_test import Demo, Failure, run  # noqa: E402
+
+DPKG_DEB = "/usr/bin/dpkg-deb"
+KEYS = "".join(characters for _, characters in window_test.KEYS) + "\\e"
+MISSING = ('"obj16.pcx" cannot be opened: No such file or directory; '
+           '"obj16bg.pcx" cannot be opened: No such file or directory')
+
+
+def capture_frames(capture, folder, out, env=None):
+    done = run([capture, "--keys", KEYS, "--png", out], cwd=folder, env=env)
+    if done.returncode != 0:
+        raise Failure("%s failed: %s" % (capture, done.stderr))
+    return sorted(os.listdir(os.path.join(folder, out)))
+
+
+def check_commands(games, home, env, version):
+    spritedemo = os.path.join(games, "spritedemo")
+    # No display: a demo started by mistake could not open its window.
+    quiet = {key: value for key, value in env.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    done = run([spritedemo, "--version"], cwd=home, env=quiet)
+    if done.returncode != 0 or done.stdout != "spritedemo %s\n" % version:
+        raise Failure("spritedemo --version: status %d, %r" % (done.returncode, done.stdout + done.stderr))
+    for arguments in (["--help"], ["-x", "--help"], ["--version", "--help"]):
+        done = run([spritedemo, *arguments], cwd=home, env=quiet)
+        if done.returncode != 0 or not done.stdout.startswith(("usage: spritedemo", "spritedemo ")):
+            raise Failure("spritedemo %s: status %d, %r" % (" ".join(arguments), done.returncode, done.stdout))
+    print("ok: spritedemo --version prints %s, --help a usage, without starting the demo" % version)
+
+
+def check_capture(games, build, home, env, scratch):
+    expected = os.path.join(scratch, "build-frames")
+    names = capture_frames(os.path.join(build, "spritedemo-capture"), os.path.join(build, "pictures"), expected)
+    got = capture_frames(os.path.join(games, "spritedemo-capture"), home, "frames", env)
+    if got != names:
+        raise Failure("the installed capture tool wrote %s, the build tree's %s" % (got, names))
+    for name in names:
+        if not filecmp.cmp(os.path.join(expected, name), os.path.join(home, "frames", name), shallow=False):
+            raise Failure("frame %s of the installed capture tool differs from the build tree's" % name)
+    if os.path.exists(os.path.join(home, "obj16.pcx")):
+        raise Failure("the capture tool left pictures in the home folder")
+    print("ok: from the home folder the installed spritedemo-capture writes the build tree's %d frames" % len(names))
+
+
+def desktop_command(root):
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(os.path.join(root, "usr/share/applications/spritedemo.desktop"))
+    section = entry["Desktop Entry"]
+    return shlex.split(section["Exec"]), root + section["Path"]
+
+
+def window_shows(command, folder, env, expected, scratch, title="spritedemo"):
+    demo = Demo(command, folder, env, title=title, log_folder=scratch)
+    try:
+        for names, _ in window_test.KEYS:
+            demo.keys(names)
+        window_test.shows(demo, expected, (1280, 960), scratch)
+        demo.keys(["Escape"])
+        status = demo.wait_end()
+        if status != 0:
+            raise Failure("%s ended with status %d: %s" % (command, status, demo.stderr()))
+        return demo.stderr()
+    finally:
+        demo.stop()
+
+
+def expected_frame(capture, folder, scratch, name):
+    out = os.path.join(scratch, "frames-" + name)
+    last = capture_frames(capture, folder, out)[-1]
+    return window_test.Image.open(os.path.join(out, last)).convert("RGB")
+
+
+def main():
+    deb, build = (os.path.abspath(path) for path in sys.argv[1:3])
+    for tool in (window_test.XVFB, window_test.XDOTOOL, window_test.IMPORT, DPKG_DEB):
+        if not os.access(tool, os.X_OK):
+            print("skipped: %s is missing (./test installs it)" % tool)
+            return 77
+    version = run([DPKG_DEB, "-f", deb, "Version"]).stdout.strip()
+    capture = os.path.join(build, "spritedemo-capture")
+
+    scratch = tempfile.mkdtemp(prefix="spritedemo-install-")
+    root, home = os.path.join(scratch, "root"), os.path.join(scratch, "home")
+    os.mkdir(home)
+    server = None
+    try:
+        done = run([DPKG_DEB, "-x", deb, root])
+        if done.returncode != 0:
+            raise Failure("dpkg-deb -x: " + done.stderr)
+        games = os.path.join(root, "usr/games")
+        server, display = window_test.start_xvfb()
+        env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
+        env.update(HOME=home, DISPLAY=display, PATH=games + os.pathsep + env.get("PATH", ""))
+
+        check_commands(games, home, env, version)
+        check_capture(games, build, home, env, scratch)
+
+        command, folder = desktop_command(root)
+        program = shutil.which(command[0], path=env["PATH"])
+        if not program or not program.startswith(root):
+            raise Failure("the desktop entry's command %s is not the installed one" % command)
+        scene = expected_frame(capture, os.path.join(build, "pictures"), scratch, "scene")
+        window_shows([program, *command[1:]], folder, env, scene, scratch)
+        print("ok: the desktop entry's command, in %s, shows the scene and ends at Esc"
+              % os.path.relpath(folder, root))
+        window_shows([os.path.join(games, "spritedemo"), "--fullscreen", "x"], home, env, scene, scratch)
+        print("ok: spritedemo from the home folder, with other arguments, shows the same scene")
+
+        own = os.path.join(scratch, "own")
+        os.mkdir(own)
+        done = run([os.path.join(build, "own-pictures"), own])
+        if done.returncode != 0:
+            raise Failure("own-pictures: " + done.stderr)
+        theirs = expected_frame(capture, own, scratch, "own")
+        if list(theirs.getdata()) == list(scene.getdata()):
+            raise Failure("the test's own pictures look like the demo's")
+        window_shows([os.path.join(games, "spritedemo")], own, env, theirs, scratch)
+        print("ok: in a folder with pictures of its own, the installed spritedemo shows those")
+
+        shutil.rmtree(os.path.join(root, "usr/share/spritedemo"))
+        empty = os.path.join(scratch, "empty")
+        os.mkdir(empty)
+        nothing = expected_frame(capture, empty, scratch, "nothing")
+        said = window_shows([os.path.join(games, "spritedemo")], empty, env, nothing, scratch,
+                            title="spritedemo - " + MISSING)
+        if "spritedemo: \"obj16.pcx\" cannot be opened" not in said:
+            raise Failure("without pictures stderr says %r" % said)
+        print("ok: without pictures or data folder the title says: %s" % MISSING)
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    finally:
+        if server:
+            server.terminate()
+            server.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

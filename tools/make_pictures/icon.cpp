@@ -1,0 +1,78 @@
+#include "icon.h"
+
+#include "objects.h"
+
+#include "pcx_encode.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+namespace pictures {
+
+namespace {
+
+// The block's most common opaque colour, or transparent when fewer than
+// half of its pixels are opaque.
+std::uint8_t blockColour(const Upright& sprite, int x0, int y0, int block)
+{
+    std::array<int, 256> counts{};
+    int opaque = 0;
+    for (int y = y0; y < y0 + block; ++y) {
+        for (int x = x0; x < x0 + block; ++x) {
+            std::uint8_t colour = pixelAt(sprite, x, y);
+            if (colour == transparent) continue;
+            ++counts[colour];
+            ++opaque;
+        }
+    }
+    if (opaque * 2 < block * block) return transparent;
+    std::uint8_t best = transparent;
+    int bestCount = 0;
+    for (int colour = 1; colour < 256; ++colour) {
+        if (counts[colour] > bestCount) {
+            best = static_cast<std::uint8_t>(colour);
+            bestCount = counts[colour];
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+capture::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size)
+{
+    capture::IndexedImage image;
+    image.width = static_cast<std::size_t>(size);
+    image.height = static_cast<std::size_t>(size);
+    image.palette = palette;
+    image.zeroTransparent = true;
+    image.pixels.resize(image.width * image.height);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::uint8_t colour = size >= side ? pixelAt(sprite, x * side / size, y * side / size)
+                                               : blockColour(sprite, x * side / size, y * side / size, side / size);
+            image.pixels[static_cast<std::size_t>(y * size + x)] = colour;
+        }
+    }
+    return image;
+}
+
+bool writeIcons(const std::filesystem::path& folder)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    const Upright tree = drawTree();
+    const Palette palette = makePalette();
+    for (int size : iconSizes) {
+        std::filesystem::path file = folder / ("spritedemo-" + std::to_string(size) + ".png");
+        if (!pcx::writeFile(file.string(), capture::encodePng(iconImage(tree, palette, size)))) {
+            std::fprintf(stderr, "make-pictures: cannot write %s\n", file.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pictures
