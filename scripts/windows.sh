@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # The demo for 64-bit Windows, cross-built with Debian's MinGW-w64.
-#   scripts/windows.sh build     SDL2 for Windows (once), the pictures natively, then build/windows
+#   scripts/windows.sh build     the libraries for Windows (once), the pictures natively, then build/windows
 #   scripts/windows.sh package   build, then build/spritedemo-VERSION-windows-x86_64.zip
 #   scripts/windows.sh test      package, then both programs and the zip under Wine and Xvfb
 #
-# SDL2 is built from Debian's source package of the very version the Linux
-# build uses, with the same toolchain, into build/windows-libs, where it
-# stays until that version or the way it is built changes.
+# SDL2, giflib and libspng are built from Debian's source packages of the
+# very versions the Linux build uses, with the same compiler, each into its
+# own build/windows-libs/NAME/prefix, where it stays until that version or
+# the way it is built changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-# dpkg-dev unpacks the source package and applies Debian's patches.
-windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev)
+# dpkg-dev unpacks the source packages and applies Debian's patches; meson
+# builds libspng as Debian does.
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev meson)
 wine_packages=(wine64 xvfb xauth xdotool imagemagick python3-pil)
 
 libs=build/windows-libs
 jobs=$(nproc)
 toolchain=cmake/mingw-w64-x86_64.cmake
+mingw=x86_64-w64-mingw32
 
 # Only what the window backend uses: video, rendering, events, timers and
 # threads. No audio, joysticks, haptics, sensors or power; no tests.
@@ -26,11 +29,18 @@ sdl_options=(
     -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF
     -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_CCACHE=OFF
 )
+# libgif.a alone: not the shared library, the utilities or the manual pages.
+gif_options=(libgif.a "CC=$mingw-gcc-posix" "AR=$mingw-ar" OFLAGS=-O2)
+# The library alone, static, against the MinGW zlib; no examples or tests.
+# Debian's build leaves out the architecture-specific code too.
+spng_options=(--buildtype=release --default-library=static -Dstatic_zlib=true -Denable_opt=false
+              -Dbuild_examples=false -Ddev_build=false)
 
 # A private apt configuration whose sources are the deb-src form of the
 # machine's own: its lists and downloads stay under build/windows-libs/apt,
-# and the system's configuration is only read.
+# and the system's configuration is only read. Made and updated once a run.
 private_apt() {
+    [ -n "${apt_options+set}" ] && return 0
     local root=$PWD/$libs/apt
     local main_list parts_dir file
     rm -rf "$root/etc"
@@ -48,51 +58,129 @@ private_apt() {
     for file in "$parts_dir"*.sources; do
         [ -f "$file" ] && to_source_stanzas "$file" >"$root/etc/sources.list.d/${file##*/}"
     done
-    # apt downloads as its own unprivileged user when run as root.
-    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
-        chown _apt "$root/lists/partial" "$root/cache/archives/partial"
-    fi
+    as_apt_user "$root/lists/partial" "$root/cache/archives/partial"
     apt_options=(-o "Dir::Etc::sourcelist=$root/etc/sources.list" -o "Dir::Etc::sourceparts=$root/etc/sources.list.d"
                  -o "Dir::State::lists=$root/lists" -o "Dir::Cache=$root/cache"
                  -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
-}
-
-build_sdl() {
-    local package version stamp source_dir
-    package=$(dpkg-query -W -f='${source:Package}' libsdl2-dev)
-    version=$(dpkg-query -W -f='${Version}' libsdl2-dev)
-    stamp="$package $version $(cat "$toolchain" | sha256sum | cut -c1-16) ${sdl_options[*]}"
-    if [ -f "$libs/prefix/built" ] && [ "$(cat "$libs/prefix/built")" = "$stamp" ]; then
-        echo "==> SDL2 $version for Windows is built already ($libs/prefix)"
-        return 0
-    fi
-    echo "==> Fetching Debian's source package $package $version"
-    rm -rf "$libs/source" "$libs/sdl-build" "$libs/prefix"
-    mkdir -p "$libs/source"
-    private_apt
     apt-get "${apt_options[@]}" -q update >"$libs/apt-update.log" 2>&1 || {
         # A source without deb-src indexes fails alone; the others are read.
         echo "    (apt-get update reported problems; see $libs/apt-update.log)"
     }
-    [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1 && chown _apt "$libs/source"
-    (cd "$libs/source" && apt-get "${apt_options[@]}" -q source "$package=$version") >"$libs/apt-source.log" 2>&1 || {
-        cat "$libs/apt-source.log" >&2
-        echo "error: apt-get source $package=$version failed" >&2
+}
+
+# apt downloads as its own unprivileged user when run as root.
+as_apt_user() {
+    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+        chown _apt "$@"
+    fi
+}
+
+# Runs one build step with its output in a log, shown when the step fails.
+logged() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || {
+        tail -40 "$log" >&2
+        echo "error: $1 failed (whole log: $log)" >&2
         return 1
     }
-    source_dir=$(find "$libs/source" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-    echo "==> Building SDL2 $version for Windows ($libs/prefix)"
-    cmake -S "$source_dir" -B "$libs/sdl-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PWD/$libs/prefix" "${sdl_options[@]}" \
-        >"$libs/sdl-configure.log" 2>&1 || { cat "$libs/sdl-configure.log" >&2; return 1; }
-    cmake --build "$libs/sdl-build" -j "$jobs" >"$libs/sdl-build.log" 2>&1 || { tail -40 "$libs/sdl-build.log" >&2; return 1; }
-    cmake --install "$libs/sdl-build" >/dev/null
-    echo "$stamp" >"$libs/prefix/built"
+}
+
+# "source-package version" of a Debian package the Linux build uses.
+source_of() { dpkg-query -W -f='${source:Package} ${Version}' "$1"; }
+
+# True when $libs/NAME/prefix was built as STAMP says; otherwise NAME's
+# folder is emptied for a new build.
+built_already() {
+    local name=$1 stamp=$2
+    if [ -f "$libs/$name/prefix/built" ] && [ "$(cat "$libs/$name/prefix/built")" = "$stamp" ]; then
+        echo "==> $name for Windows is built already ($libs/$name/prefix)"
+        return 0
+    fi
+    rm -rf "${libs:?}/$name"
+    mkdir -p "$libs/$name/source"
+    return 1
+}
+
+# Debian's source package of a development package the Linux build uses,
+# of its very version, unpacked with Debian's patches into
+# $libs/NAME/source; sets source_dir.
+fetch_source() {
+    local name=$1 package version
+    read -r package version <<<"$(source_of "$2")"
+    echo "==> Fetching Debian's source package $package $version"
+    private_apt
+    as_apt_user "$libs/$name/source"
+    logged "$libs/$name/apt-source.log" \
+        env -C "$libs/$name/source" apt-get "${apt_options[@]}" -q source "$package=$version"
+    source_dir=$PWD/$(find "$libs/$name/source" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    echo "==> Building $name $version for Windows ($libs/$name/prefix)"
+}
+
+build_sdl() {
+    local stamp prefix=$PWD/$libs/sdl2/prefix
+    stamp="$(source_of libsdl2-dev) $(sha256sum <"$toolchain" | cut -c1-16) ${sdl_options[*]}"
+    built_already sdl2 "$stamp" && return 0
+    fetch_source sdl2 libsdl2-dev
+    logged "$libs/sdl2/configure.log" cmake -S "$source_dir" -B "$libs/sdl2/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        "${sdl_options[@]}"
+    logged "$libs/sdl2/build.log" cmake --build "$libs/sdl2/build" -j "$jobs"
+    logged "$libs/sdl2/install.log" cmake --install "$libs/sdl2/build"
+    echo "$stamp" >"$prefix/built"
+}
+
+build_gif() {
+    local stamp prefix=$PWD/$libs/giflib/prefix
+    stamp="$(source_of libgif-dev) ${gif_options[*]}"
+    built_already giflib "$stamp" && return 0
+    fetch_source giflib libgif-dev
+    logged "$libs/giflib/build.log" make -C "$source_dir" -j "$jobs" "${gif_options[@]}"
+    install -D -m 644 "$source_dir/gif_lib.h" "$prefix/include/gif_lib.h"
+    install -D -m 644 "$source_dir/libgif.a" "$prefix/lib/libgif.a"
+    echo "$stamp" >"$prefix/built"
+}
+
+# Meson's cross file: the toolchain file's compiler, and pkg-config reading
+# the MinGW tree only (zlib).
+spng_cross_file() {
+    cat <<EOF
+[binaries]
+c = '$mingw-gcc-posix'
+ar = '$mingw-ar'
+strip = '$mingw-strip'
+windres = '$mingw-windres'
+pkg-config = 'pkg-config'
+
+[properties]
+pkg_config_libdir = '/usr/$mingw/lib/pkgconfig'
+
+[host_machine]
+system = 'windows'
+cpu_family = 'x86_64'
+cpu = 'x86_64'
+endian = 'little'
+EOF
+}
+
+build_spng() {
+    local stamp prefix=$PWD/$libs/spng/prefix
+    stamp="$(source_of libspng-dev) $(spng_cross_file | sha256sum | cut -c1-16) ${spng_options[*]}"
+    built_already spng "$stamp" && return 0
+    fetch_source spng libspng-dev
+    spng_cross_file >"$libs/spng/cross.ini"
+    logged "$libs/spng/configure.log" meson setup "$libs/spng/build" "$source_dir" \
+        --cross-file "$libs/spng/cross.ini" --prefix "$prefix" --libdir lib "${spng_options[@]}"
+    logged "$libs/spng/build.log" meson compile -C "$libs/spng/build" -j "$jobs"
+    logged "$libs/spng/install.log" meson install -C "$libs/spng/build"
+    echo "$stamp" >"$prefix/built"
 }
 
 build_windows() {
     need_packages "${build_packages[@]}" "${windows_packages[@]}"
     build_sdl
+    build_gif
+    build_spng
     echo "==> Building the pictures and the capture tool natively (build/release)"
     cmake --preset release >/dev/null
     cmake --build build/release --target demo_pictures spritedemo-capture

@@ -27,7 +27,8 @@ void enterPictureFolder(capture::Options* options)
     if (options->gifFile) options->gifFile = std::filesystem::absolute(*options->gifFile);
     std::error_code failure;
     std::filesystem::current_path(data, failure);
-    if (failure) std::fprintf(stderr, "spritedemo-capture: cannot enter %s: %s\n", data.c_str(), failure.message().c_str());
+    if (failure) std::fprintf(stderr, "spritedemo-capture: cannot enter %s: %s\n", data.string().c_str(),
+                              failure.message().c_str());
 }
 
 }  // namespace
