@@ -89,16 +89,19 @@ def start_xvfb():
 class Demo:
     """One spritedemo process in a folder with the pictures."""
 
-    def __init__(self, program, folder, env):
+    def __init__(self, program, folder, env, preexec_fn=None, window_manager=False):
         self.env = env
         self.err_path = os.path.join(folder, "stderr.txt")
         with open(self.err_path, "w") as err:
-            self.process = subprocess.Popen([program], cwd=folder, env=env,
+            self.process = subprocess.Popen([program], cwd=folder, env=env, preexec_fn=preexec_fn,
                                             stdout=subprocess.DEVNULL, stderr=err)
         self.window = until("the window", self.find_window)
-        # No window manager: the pointer in the window gives it the keyboard.
-        self.xdotool("mousemove", "--window", self.window, "100", "100")
-        self.xdotool("windowfocus", self.window)
+        if window_manager:
+            self.xdotool("windowactivate", "--sync", self.window)
+        else:
+            # No window manager: the pointer in the window gives it the keyboard.
+            self.xdotool("mousemove", "--window", self.window, "100", "100")
+            self.xdotool("windowfocus", self.window)
 
     def xdotool(self, *arguments):
         return run([XDOTOOL, *arguments], env=self.env)
