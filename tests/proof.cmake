@@ -14,3 +14,11 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.FaultsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+# The web server, against 127.0.0.1: what it serves and how it holds up
+# under idle and half-sent connections. It builds nothing, so once is enough.
+if(NOT SPRITEDEMO_SANITIZE)
+  add_test(NAME web.ServerUnderHostileClients
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/serve_web_test.py
+                   ${PROJECT_SOURCE_DIR}/scripts/serve-web.py)
+  set_tests_properties(web.ServerUnderHostileClients PROPERTIES TIMEOUT 300)
+endif()
