@@ -75,6 +75,13 @@ def cut(sock):
         return False
 
 
+def stop(server, connections):
+    for sock in connections:
+        sock.close()
+    server.kill()
+    server.wait()
+
+
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
@@ -148,10 +155,7 @@ def check_half_sent(script, folder):
         if not all(cut(sock) for sock in idle[:10] + idle[-10:]):
             raise Failure("half-sent requests were not cut within %.0f s" % CUT_WITHIN)
     finally:
-        for sock in idle:
-            sock.close()
-        server.kill()
-        server.wait()
+        stop(server, idle)
     print("ok: 500 half-sent requests and one sent a byte at a time: the page is served, the rest cut")
 
 
@@ -173,10 +177,7 @@ def check_few_descriptors(script, folder):
         if status != 200:
             raise Failure("later, the page is %d" % status)
     finally:
-        for sock in idle:
-            sock.close()
-        server.kill()
-        server.wait()
+        stop(server, idle)
     print("ok: 128 descriptors, 200 idle connections: still served, %.0f%% of a core" % (share * 100))
 
 

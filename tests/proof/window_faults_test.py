@@ -22,7 +22,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 from PIL import Image
@@ -217,20 +216,13 @@ def check_closed_standard_streams(program, folder, env):
 
 def main():
     program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
-    for tool in (window_test.XVFB, window_test.XDOTOOL, window_test.IMPORT):
-        if not os.access(tool, os.X_OK):
-            print("skipped: %s is missing (Debian's xvfb, xdotool and imagemagick; ./test installs them)" % tool)
-            return 77
+    missing = window_test.tools_missing()
+    if missing:
+        print(missing)
+        return 77
 
-    scratch = tempfile.mkdtemp(prefix="spritedemo-window-faults-")
-    folder = os.path.join(scratch, "run")
-    os.mkdir(folder)
-    for name in ("obj16.pcx", "obj16bg.pcx"):
-        shutil.copy(os.path.join(pictures, name), folder)
-    env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
+    scratch, folder, env = window_test.prepare(pictures, "spritedemo-window-faults-")
     env.pop("WAYLAND_DISPLAY", None)
-    # As in window_test.py: a leak report at exit would say nothing here.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     server, display = start_xvfb()
     env["DISPLAY"] = display
     try:

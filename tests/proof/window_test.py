@@ -83,7 +83,11 @@ def start_xvfb():
     if not number:
         server.kill()
         raise Failure("Xvfb did not start")
-    return server, ":" + number
+    # Said before it takes clients, at times; wait until it answers one.
+    display = ":" + number
+    until("Xvfb on " + display, lambda: run([XDOTOOL, "getdisplaygeometry"],
+                                            env=dict(os.environ, DISPLAY=display)).returncode == 0)
+    return server, display
 
 
 class Demo:
@@ -249,26 +253,41 @@ def check_ended(demo, how):
     print("ok: %s ends the program with status 0 and the window goes" % how)
 
 
-def main():
-    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+def tools_missing():
+    """The line that says which tool is missing, or None."""
     for tool in (XVFB, XDOTOOL, IMPORT):
         if not os.access(tool, os.X_OK):
-            print("skipped: %s is missing (Debian's xvfb, xdotool and imagemagick; ./test installs them)" % tool)
-            return 77
+            return "skipped: %s is missing (Debian's xvfb, xdotool and imagemagick; ./test installs them)" % tool
+    return None
 
-    scratch = tempfile.mkdtemp(prefix="spritedemo-window-")
+
+def prepare(pictures, prefix):
+    """A scratch folder with the pictures in its run/ folder, and the
+    environment for the program, without SDL's settings."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
     folder = os.path.join(scratch, "run")
     os.mkdir(folder)
     for name in ("obj16.pcx", "obj16bg.pcx"):
         shutil.copy(os.path.join(pictures, name), folder)
-    server, display = start_xvfb()
     env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
-    env["DISPLAY"] = display
     # In a sanitizer build: the program keeps all it obtained to the end, the
     # first picture's pixels among it, and SDL's libraries keep theirs, so a
     # leak report at exit would say nothing here. The headless runs check
     # for leaks; every other sanitizer check stays on.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return scratch, folder, env
+
+
+def main():
+    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+    missing = tools_missing()
+    if missing:
+        print(missing)
+        return 77
+
+    scratch, folder, env = prepare(pictures, "spritedemo-window-")
+    server, display = start_xvfb()
+    env["DISPLAY"] = display
     demos = []
     try:
         expected = expected_frame(capture, folder, scratch)
