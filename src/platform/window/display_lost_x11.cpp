@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstring>
 
 #include <unistd.h>
@@ -34,6 +35,12 @@ int displayLost(Display* display)
 
 }  // namespace
 
-void endWhenDisplayIsLost() { XSetIOErrorHandler(displayLost); }
+void endWhenDisplayIsLost()
+{
+    // A write to the broken connection must fail and reach the handler, not
+    // end the process by SIGPIPE before it.
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(displayLost);
+}
 
 }  // namespace window
