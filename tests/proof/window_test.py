@@ -75,7 +75,7 @@ def until(what, probe, timeout=WAIT):
 def start_xvfb():
     read_end, write_end = os.pipe()
     server = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
-                               "-nolisten", "tcp"], pass_fds=[write_end],
+                               "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
@@ -83,7 +83,9 @@ def start_xvfb():
     if not number:
         server.kill()
         raise Failure("Xvfb did not start")
-    # Said before it takes clients, at times; wait until it answers one.
+    # It may say its number before it takes clients: wait until it answers
+    # one. (-noreset: the end of that client must not start a reset, during
+    # which the next would be refused.)
     display = ":" + number
     until("Xvfb on " + display, lambda: run([XDOTOOL, "getdisplaygeometry"],
                                             env=dict(os.environ, DISPLAY=display)).returncode == 0)
