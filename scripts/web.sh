@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo in a web browser, built with Emscripten.
 #   scripts/web.sh build          the pictures and capture tool natively (build/release), then build/web
-#   scripts/web.sh serve [PORT]   the pictures natively (build/demo), build/web, then serve it on
-#                                 127.0.0.1 (8080; 0 = any port)
+#   scripts/web.sh serve [PORT]   the pictures natively (build/demo), build/web, then serve
+#                                 build/web/site on 127.0.0.1 (8080; 0 = any port)
 #   scripts/web.sh test           build, then the page in Chromium against the capture tool
 #
 # SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release
@@ -12,6 +12,9 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 native_build=${SPRITEDEMO_NATIVE_BUILD:-build/release}
+# The page and its three files, alone in a folder: all that is served.
+site=build/web/site
+site_files=(spritedemo.data spritedemo.html spritedemo.js spritedemo.wasm)
 
 web_packages=(emscripten python3)
 # Debian's emcc runs under the Node on the machine, which may not search
@@ -46,17 +49,30 @@ build_web() {
     cmake --build build/web
 }
 
+# Anything else in the served folder would be served too.
+check_site() {
+    local found
+    found=$(cd "$site" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+    if [ "$found" != "${site_files[*]} " ]; then
+        echo "error: $site should hold ${site_files[*]} and nothing else; it holds: $found" >&2
+        exit 1
+    fi
+}
+
 case "${1:-}" in
 build)
     build_web tools
     ;;
 serve)
     build_web demo
-    echo "==> Serving build/web on 127.0.0.1 only"
-    exec python3 scripts/serve-web.py build/web "${2:-8080}"
+    check_site
+    echo "==> Serving $site on 127.0.0.1 only"
+    exec python3 scripts/serve-web.py "$site" "${2:-8080}"
     ;;
 test)
     build_web tools
+    check_site
+    echo "==> $site holds the page and its three files, nothing else"
     if ! need_packages --for "for the browser test" chromium; then
         echo "==> SKIPPED: the browser test: Chromium cannot be installed on this machine"
         exit 0
@@ -64,7 +80,7 @@ test)
     need_node "for the browser test"
     echo "==> Testing the page in Chromium"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-    SPRITEDEMO_WEB=build/web SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
+    SPRITEDEMO_WEB="$site" SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
     ;;
 *)
     echo "usage: scripts/web.sh build | serve [PORT] | test" >&2

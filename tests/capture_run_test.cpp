@@ -8,14 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace testing_support;
 
@@ -27,8 +28,16 @@ struct Outcome {
     std::string err;
 };
 
+// How the tool is started, beyond its arguments.
+struct Launch {
+    std::vector<int> closed;             // standard streams it starts without
+    const char* input = nullptr;         // a file as its standard input
+    const char* output = "capture.out";  // its standard output
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
 // Runs the tool in the current folder; its output goes through two files.
-Outcome runCapture(const std::vector<std::string>& arguments)
+Outcome runCapture(const std::vector<std::string>& arguments, const Launch& launch = {})
 {
     std::vector<std::string> line = {SPRITEDEMO_CAPTURE};
     line.insert(line.end(), arguments.begin(), arguments.end());
@@ -36,15 +45,24 @@ Outcome runCapture(const std::vector<std::string>& arguments)
     for (std::string& word : line) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "capture.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "capture.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t child = fork();
+    if (child == 0) {
+        auto place = [](const char* path, int stream, int flags) {
+            int opened = open(path, flags, 0644);
+            if (opened < 0 || dup2(opened, stream) < 0) _exit(126);
+            close(opened);
+        };
+        if (launch.input) place(launch.input, 0, O_RDONLY);
+        place(launch.output, 1, O_WRONLY | O_CREAT | O_TRUNC);
+        place("capture.err", 2, O_WRONLY | O_CREAT | O_TRUNC);
+        for (int stream : launch.closed) close(stream);
+        rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
+        if (launch.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
     Outcome outcome;
-    if (spawned != 0) {
+    if (child < 0) {
         ADD_FAILURE() << "cannot start " << argv[0];
         return outcome;
     }
@@ -52,6 +70,7 @@ Outcome runCapture(const std::vector<std::string>& arguments)
     waitpid(child, &wait, 0);
     if (WIFEXITED(wait)) outcome.status = WEXITSTATUS(wait);
     auto text = [](const char* name) {
+        if (!std::filesystem::is_regular_file(name)) return std::string();
         std::vector<std::uint8_t> bytes = readFile(name);
         std::filesystem::remove(name);
         return std::string(bytes.begin(), bytes.end());
@@ -241,6 +260,219 @@ TEST(CaptureRunErrors, HelpGoesToStandardOutput)
     Outcome outcome = runCapture({"--help"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out.rfind("usage: spritedemo-capture", 0), 0u);
+}
+
+// A script far longer than one argument can be (131,071 bytes), that shows
+// few frames: \p0; waits for nothing. What comes at its end must count.
+std::string longScript()
+{
+    std::string script = "3";
+    for (int i = 0; i < 40000; ++i) script += "\\p0;";
+    return script + "t 4\\e";
+}
+
+struct KeysFileCase {
+    const char* name;
+    bool standardInput;
+};
+
+class CaptureRunKeysFile : public ::testing::TestWithParam<KeysFileCase> {};
+
+TEST_P(CaptureRunKeysFile, TakesAScriptLongerThanAnArgument)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    std::string script = longScript();
+    ASSERT_GT(script.size(), 131071u);
+    folder.write("keys.txt", std::vector<std::uint8_t>(script.begin(), script.end()));
+    Outcome shorter = runCapture({"--keys", "3t 4\\e", "--gif", "short.gif"});
+    ASSERT_EQ(shorter.status, 0) << shorter.err;
+
+    Launch launch;
+    if (GetParam().standardInput) launch.input = "keys.txt";
+    Outcome outcome = runCapture({"--keys-file", GetParam().standardInput ? "-" : "keys.txt", "--gif", "long.gif"}, launch);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, shorter.out);
+    EXPECT_EQ(outcome.out, "6 frames\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(readFile("long.gif"), readFile("short.gif"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CaptureRunKeysFile,
+                         ::testing::Values(KeysFileCase{"file", false}, KeysFileCase{"standardInput", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptureRunErrors, AKeysFileThatCannotBeReadEndsTheRunWithStatusOne)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    Outcome outcome = runCapture({"--keys-file", "missing.txt", "--gif", "x.gif"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "spritedemo-capture: cannot read missing.txt: No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists("x.gif"));
+}
+
+TEST(CaptureRunErrors, ABadEscapeInAKeysFileIsAUsageError)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    folder.write("keys.txt", {'1', '\\', 'q'});
+    Outcome outcome = runCapture({"--keys-file", "keys.txt"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("keys.txt: unknown escape \\q"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("usage: spritedemo-capture"), std::string::npos) << outcome.err;
+}
+
+class CaptureRunClosedStream : public ::testing::TestWithParam<int> {};
+
+// Without the background the program writes its line on standard error at
+// the start; with a stream closed that number must not be the GIF's.
+TEST_P(CaptureRunClosedStream, NothingElseGoesIntoTheFiles)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    std::filesystem::remove("obj16bg.pcx");
+    Launch launch;
+    launch.closed = {GetParam()};
+    Outcome outcome = runCapture({"--keys", "1\\e", "--gif", "x.gif", "--png", "out"}, launch);
+    EXPECT_EQ(outcome.status, 0);
+    DecodedGif gif = decodeGif(readFile("x.gif"));
+    EXPECT_EQ(gif.fault, "");
+    EXPECT_EQ(gif.frames.size(), 2u);
+    for (const char* name : {"out/frame-0000.png", "out/frame-0001.png"}) EXPECT_EQ(decodePng(readFile(name)).fault, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, CaptureRunClosedStream, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return std::string(1, "012"[info.param]) + "Closed"; });
+
+struct WriteFailureCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Launch launch;
+    const char* message;  // the line on standard error
+};
+
+class CaptureRunWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+
+// Status 1, the reason, no file under its final name but the one there
+// before, untouched, and no temporary file left.
+TEST_P(CaptureRunWriteFailure, LeavesNoDamagedFileAndSaysWhy)
+{
+    const WriteFailureCase& c = GetParam();
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    folder.write("x.gif", {'o', 'l', 'd'});
+    std::filesystem::create_directory("out");
+    Outcome outcome = runCapture(c.arguments, c.launch);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, std::string("spritedemo-capture: ") + c.message + "\n");
+    EXPECT_EQ(readFile("x.gif"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    std::vector<std::string> left;
+    for (const auto& root : {std::filesystem::path("."), std::filesystem::path("out")}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root)) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with(".") || (root == "out" && decodePng(readFile(entry.path().string())).fault != "")) {
+                left.push_back(entry.path().string());
+            }
+        }
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+Launch withFileSizeLimit(rlim_t bytes)
+{
+    Launch launch;
+    launch.fileSizeLimit = bytes;
+    return launch;
+}
+
+Launch withFullOutput()
+{
+    Launch launch;
+    launch.output = "/dev/full";
+    return launch;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CaptureRunWriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"gifPastTheFileSizeLimit", {"--keys", "1234\\e", "--gif", "x.gif"}, withFileSizeLimit(20000),
+                         "cannot write x.gif: File too large"},
+        WriteFailureCase{"pngPastTheFileSizeLimit", {"--keys", "1234\\e", "--png", "out"}, withFileSizeLimit(1000),
+                         "cannot write out/frame-0000.png: File too large"},
+        WriteFailureCase{"gifInAMissingFolder", {"--keys", "\\e", "--gif", "missing/x.gif"}, {},
+                         "cannot write missing/x.gif: No such file or directory"},
+        WriteFailureCase{"gifOverAFolder", {"--keys", "\\e", "--gif", "out"}, {}, "cannot write out: Is a directory"},
+        WriteFailureCase{"fullStandardOutput", {"--keys", "\\e"}, withFullOutput(),
+                         "cannot write the standard output: No space left on device"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run that would last 13 hours, broken off once it has shown what it shows.
+struct Progressing {
+    pid_t child = -1;
+    int reader = -1;
+};
+
+Progressing startLongRun(int standardError)
+{
+    Progressing run;
+    run.child = fork();
+    if (run.child == 0) {
+        dup2(standardError, 2);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        execl(SPRITEDEMO_CAPTURE, SPRITEDEMO_CAPTURE, "--idle", "4294967295", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return run;
+}
+
+void stop(pid_t child)
+{
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+TEST(CaptureRunProgress, ShownOnATerminalOnceTheRunIsLong)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    Progressing run = startLongRun(side);
+    close(side);
+    std::string seen;
+    // Bounded: a sanitizer build on a loaded machine is slow to start.
+    for (int waited = 0; waited < 300 && seen.find(" frames/s") == std::string::npos; ++waited) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 100) == 1) {
+            char chunk[256];
+            ssize_t n = read(terminal, chunk, sizeof chunk);
+            if (n > 0) seen.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    stop(run.child);
+    close(terminal);
+    EXPECT_NE(seen.find(" frames, "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" frames/s"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find('\n'), std::string::npos) << "one line, rewritten: " << seen;
+}
+
+TEST(CaptureRunProgress, NothingWhenStandardErrorIsAFile)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    int file = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    Progressing run = startLongRun(file);
+    close(file);
+    sleep(3);  // past the second and a half a terminal waits for
+    stop(run.child);
+    EXPECT_EQ(readFile("err.txt"), std::vector<std::uint8_t>{});
 }
 
 }  // namespace

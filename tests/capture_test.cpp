@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -319,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodArguments{{"--keys", "333t \\e", "--png", "out"}, 6, 0, "out", "", 1},
                       GoodArguments{{"--keys=ab", "--idle=17", "--gif=a.gif", "--scale=3"}, 2, 17, "", "a.gif", 3},
                       GoodArguments{{"--idle", "4294967295", "--scale", "32"}, 0, 4294967295u, "", "", 32},
-                      GoodArguments{{"--keys", "", "--keys", "x"}, 1, 0, "", "", 1},
+                      GoodArguments{{"--keys-file", "-", "--png", "out"}, 0, 0, "out", "", 1},
                       GoodArguments{{"--keys", "--png"}, 5, 0, "", "", 1},
                       GoodArguments{{"--png", "a b/c"}, 0, 0, "a b/c", "", 1},
                       GoodArguments{{"--scale", "5x6"}, 0, 0, "", "", {5, 6}},
@@ -351,7 +353,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, CaptureUsageError,
                                            BadArguments{{"--scale", "5x0"}}, BadArguments{{"--scale", "5x33"}},
                                            BadArguments{{"--scale", "5x6x7"}}, BadArguments{{"--scale", "5X6"}},
                                            BadArguments{{"--png", ""}}, BadArguments{{"--gif="}},
-                                           BadArguments{{"--png"}}));
+                                           BadArguments{{"--png"}},
+                                           // a second of an option would replace the first unseen
+                                           BadArguments{{"--keys", "", "--keys", "x"}},
+                                           BadArguments{{"--keys", "1", "--keys-file", "k.txt"}},
+                                           BadArguments{{"--keys-file=a", "--keys-file=b"}},
+                                           BadArguments{{"--idle", "1", "--idle=2"}},
+                                           BadArguments{{"--png", "a", "--png", "b"}},
+                                           BadArguments{{"--gif", "a.gif", "--gif", "a.gif"}},
+                                           BadArguments{{"--scale", "2", "--scale", "2"}},
+                                           BadArguments{{"--keys-file", ""}}));
 
 TEST(CaptureRecorder, NamesFramesInOrder)
 {
@@ -359,5 +370,41 @@ TEST(CaptureRecorder, NamesFramesInOrder)
         {0, "frame-0000.png"}, {7, "frame-0007.png"}, {9999, "frame-9999.png"}, {10000, "frame-10000.png"}};
     for (const auto& [frame, name] : names) EXPECT_EQ(capture::pngName(frame), name);
 }
+
+struct NameDigitsCase {
+    const char* keys;
+    std::uint32_t idle;
+    std::size_t digits;
+};
+
+class CaptureFrameNames : public ::testing::TestWithParam<NameDigitsCase> {};
+
+// The names of the last frames a run can show sort after those before them.
+TEST_P(CaptureFrameNames, SortForEveryFrameTheRunCanShow)
+{
+    const NameDigitsCase& c = GetParam();
+    auto keys = headless::parseKeyScript(c.keys);
+    ASSERT_TRUE(keys);
+    std::size_t digits = capture::frameNameDigits(*keys, c.idle);
+    EXPECT_EQ(digits, c.digits);
+    // Every count of decimal digits the run can reach, at its first and last number.
+    std::vector<std::string> names;
+    for (std::size_t width = 1, first = 0; width <= std::min<std::size_t>(digits, 19); ++width) {
+        std::size_t last = first == 0 ? 9 : first * 10 - 1;
+        names.push_back(capture::pngName(first, digits));
+        names.push_back(capture::pngName(last, digits));
+        first = first == 0 ? 10 : first * 10;
+    }
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << names.front() << " ... " << names.back();
+    for (const std::string& name : names) EXPECT_EQ(name.size(), std::string("frame-.png").size() + digits) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CaptureFrameNames,
+                         ::testing::Values(NameDigitsCase{"333t \\e", 0, 4},
+                                           NameDigitsCase{"", 9998, 4},  // at most frames 0 to 9999
+                                           NameDigitsCase{"", 9999, 5},
+                                           NameDigitsCase{"\\p4294967295;", 0, 10},
+                                           NameDigitsCase{"", 4294967295u, 10},
+                                           NameDigitsCase{"\\p4294967295;1\\p4294967295;", 4294967295u, 11}));
 
 }  // namespace

@@ -6,6 +6,21 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_test.py
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.RealKeysUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # The same window where things go wrong around it: the X server ending,
+  # a huge resize, quick Alt+Enter under a window manager, an unusable
+  # video driver, closed standard streams.
+  add_test(NAME window.FaultsUnderXvfb
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_faults_test.py
+                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.FaultsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+# The web server, against 127.0.0.1: what it serves and how it holds up
+# under idle and half-sent connections. It builds nothing, so once is enough.
+if(NOT SPRITEDEMO_SANITIZE)
+  add_test(NAME web.ServerUnderHostileClients
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/serve_web_test.py
+                   ${PROJECT_SOURCE_DIR}/scripts/serve-web.py)
+  set_tests_properties(web.ServerUnderHostileClients PROPERTIES TIMEOUT 300)
 endif()
 
 # Two pictures of the install test's own, for the installed spritedemo to

@@ -76,7 +76,7 @@ def until(what, probe, timeout=WAIT):
 def start_xvfb():
     read_end, write_end = os.pipe()
     server = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
-                               "-nolisten", "tcp"], pass_fds=[write_end],
+                               "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as pipe:
@@ -84,26 +84,36 @@ def start_xvfb():
     if not number:
         server.kill()
         raise Failure("Xvfb did not start")
-    return server, ":" + number
+    # It may say its number before it takes clients: wait until it answers
+    # one. (-noreset: the end of that client must not start a reset, during
+    # which the next would be refused.)
+    display = ":" + number
+    until("Xvfb on " + display, lambda: run([XDOTOOL, "getdisplaygeometry"],
+                                            env=dict(os.environ, DISPLAY=display)).returncode == 0)
+    return server, display
 
 
 class Demo:
     """One spritedemo process in a folder with the pictures, its window found
     by its title; stderr.txt in log_folder (default: that folder)."""
 
-    def __init__(self, program, folder, env, title="spritedemo", log_folder=None):
+    def __init__(self, program, folder, env, title="spritedemo", log_folder=None, preexec_fn=None,
+                 window_manager=False):
         self.env = env
         # xdotool matches a POSIX extended regular expression.
         self.title = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
         self.err_path = os.path.join(log_folder or folder, "stderr.txt")
         with open(self.err_path, "w") as err:
             command = program if isinstance(program, list) else [program]
-            self.process = subprocess.Popen(command, cwd=folder, env=env,
+            self.process = subprocess.Popen(command, cwd=folder, env=env, preexec_fn=preexec_fn,
                                             stdout=subprocess.DEVNULL, stderr=err)
         self.window = until("the window", self.find_window)
-        # No window manager: the pointer in the window gives it the keyboard.
-        self.xdotool("mousemove", "--window", self.window, "100", "100")
-        self.xdotool("windowfocus", self.window)
+        if window_manager:
+            self.xdotool("windowactivate", "--sync", self.window)
+        else:
+            # No window manager: the pointer in the window gives it the keyboard.
+            self.xdotool("mousemove", "--window", self.window, "100", "100")
+            self.xdotool("windowfocus", self.window)
 
     def xdotool(self, *arguments):
         return run([XDOTOOL, *arguments], env=self.env)
@@ -251,26 +261,41 @@ def check_ended(demo, how):
     print("ok: %s ends the program with status 0 and the window goes" % how)
 
 
-def main():
-    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+def tools_missing():
+    """The line that says which tool is missing, or None."""
     for tool in (XVFB, XDOTOOL, IMPORT):
         if not os.access(tool, os.X_OK):
-            print("skipped: %s is missing (Debian's xvfb, xdotool and imagemagick; ./test installs them)" % tool)
-            return 77
+            return "skipped: %s is missing (Debian's xvfb, xdotool and imagemagick; ./test installs them)" % tool
+    return None
 
-    scratch = tempfile.mkdtemp(prefix="spritedemo-window-")
+
+def prepare(pictures, prefix):
+    """A scratch folder with the pictures in its run/ folder, and the
+    environment for the program, without SDL's settings."""
+    scratch = tempfile.mkdtemp(prefix=prefix)
     folder = os.path.join(scratch, "run")
     os.mkdir(folder)
     for name in ("obj16.pcx", "obj16bg.pcx"):
         shutil.copy(os.path.join(pictures, name), folder)
-    server, display = start_xvfb()
     env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
-    env["DISPLAY"] = display
     # In a sanitizer build: the program keeps all it obtained to the end, the
     # first picture's pixels among it, and SDL's libraries keep theirs, so a
     # leak report at exit would say nothing here. The headless runs check
     # for leaks; every other sanitizer check stays on.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    return scratch, folder, env
+
+
+def main():
+    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+    missing = tools_missing()
+    if missing:
+        print(missing)
+        return 77
+
+    scratch, folder, env = prepare(pictures, "spritedemo-window-")
+    server, display = start_xvfb()
+    env["DISPLAY"] = display
     demos = []
     try:
         expected = expected_frame(capture, folder, scratch)

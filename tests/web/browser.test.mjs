@@ -4,7 +4,7 @@
 // spritedemo-capture writes for the same keys; the page's layout at phone
 // and desktop sizes, with a screenshot of each.
 //
-//   SPRITEDEMO_WEB      the web build folder (spritedemo.html, .js, .wasm, .data)
+//   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data)
 //   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture and pictures/
 //   SPRITEDEMO_SCREENSHOTS   where the screenshots go (build/web-screenshots)
 import { after, before, test } from 'node:test';
@@ -18,7 +18,7 @@ import { chromium } from 'playwright-core';
 import { readIndexedPng } from './png.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const webFolder = path.resolve(root, process.env.SPRITEDEMO_WEB ?? 'build/web');
+const webFolder = path.resolve(root, process.env.SPRITEDEMO_WEB ?? 'build/web/site');
 const nativeFolder = path.resolve(root, process.env.SPRITEDEMO_NATIVE_BUILD ?? 'build/release');
 const captureTool = path.join(nativeFolder, 'spritedemo-capture');
 const picturesFolder = path.join(nativeFolder, 'pictures');

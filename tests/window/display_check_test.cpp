@@ -51,6 +51,56 @@ TEST(DisplayCheckTest, NamesTheDisplayThatCannotBeOpened)
               "(No available video device); run it in a desktop session or under xvfb-run");
 }
 
+struct UnusableDriverCase {
+    const char* name;
+    window::DriverRequest request;
+    const char* expected;  // after "spritedemo: cannot open a window: SDL_VIDEODRIVER=", before the hint
+};
+
+class UnusableDriverTest : public testing::TestWithParam<UnusableDriverCase> {};
+
+TEST_P(UnusableDriverTest, NamesTheDriverWhyAndWhatToDo)
+{
+    const UnusableDriverCase& c = GetParam();
+    EXPECT_EQ(window::unusableDriverLine(c.request), std::string("spritedemo: cannot open a window: SDL_VIDEODRIVER=") +
+                                                         c.expected + "; unset SDL_VIDEODRIVER to let SDL choose one");
+}
+
+constexpr const char* debianDrivers = "x11,wayland,KMSDRM,offscreen,dummy,evdev";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, UnusableDriverTest,
+    testing::Values(
+        // a working X display is no reason for a Wayland driver to fail
+        UnusableDriverCase{"waylandBesideX",
+                           {"wayland", debianDrivers, ":57", nullptr, "wayland not available"},
+                           "\"wayland\" names no video driver that can be used: "
+                           "no Wayland display (WAYLAND_DISPLAY is not set)"},
+        UnusableDriverCase{"waylandDisplayGone",
+                           {"wayland", debianDrivers, nullptr, "wayland-1", "wayland not available"},
+                           "\"wayland\" names no video driver that can be used: "
+                           "the Wayland display \"wayland-1\" cannot be opened"},
+        UnusableDriverCase{"unknownName",
+                           {"nonsense", debianDrivers, ":57", nullptr, "nonsense not available"},
+                           "\"nonsense\" names no video driver that can be used: SDL has no driver of that name "
+                           "(it has x11, wayland, KMSDRM, offscreen, dummy, evdev)"},
+        UnusableDriverCase{"x11WithoutDisplay",
+                           {"X11", debianDrivers, nullptr, nullptr, "x11 not available"},
+                           "\"X11\" names no video driver that can be used: no X display (DISPLAY is not set)"},
+        UnusableDriverCase{"both",
+                           {"wayland,x11", debianDrivers, ":9", "wayland-0", "wayland,x11 not available"},
+                           "\"wayland,x11\" names no video driver that can be used: the X display \":9\" cannot "
+                           "be opened, and the Wayland display \"wayland-0\" cannot be opened"},
+        // another driver: SDL's reason, kept on one line
+        UnusableDriverCase{"otherDriver",
+                           {"KMSDRM", debianDrivers, ":57", nullptr, "KMSDRM not\navailable"},
+                           "\"KMSDRM\" names no video driver that can be used: KMSDRM not available"},
+        UnusableDriverCase{"nothingKnown",
+                           {"x11", nullptr, nullptr, nullptr, nullptr},
+                           "\"x11\" names no video driver that can be used: SDL has no driver of that name "
+                           "(it has none)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DisplayCheckTest, StaysOneLine)
 {
     std::string line = window::noWindowLine(nullptr, nullptr, "first\nsecond\r");

@@ -87,6 +87,37 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, PrescaleTest,
                              PrescaleCase{{0, 0, 6400, 4800}, {2048, 2048}, {6, 10}},
                              PrescaleCase{{0, 0, 6400, 4800}, {100, 100}, {1, 1}}));
 
+struct CapCase {
+    Size window;
+    Size output;
+    Size limit;
+    Size expected;
+};
+
+class CappedWindowSizeTest : public testing::TestWithParam<CapCase> {};
+
+TEST_P(CappedWindowSizeTest, OutputWithinTheRenderersLimit)
+{
+    const CapCase& c = GetParam();
+    Size size = window::cappedWindowSize(c.window, c.output, c.limit);
+    EXPECT_EQ(size.width, c.expected.width);
+    EXPECT_EQ(size.height, c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CappedWindowSizeTest,
+                         testing::Values(
+                             // within the limit, or no limit stated: left as it is
+                             CapCase{{1280, 960}, {1280, 960}, {16384, 16384}, {1280, 960}},
+                             CapCase{{16384, 16384}, {16384, 16384}, {16384, 16384}, {16384, 16384}},
+                             CapCase{{32767, 32767}, {32767, 32767}, {0, 0}, {32767, 32767}},
+                             // xdotool's largest window, on one axis and on both
+                             CapCase{{32767, 32767}, {32767, 32767}, {16384, 16384}, {16384, 16384}},
+                             CapCase{{32767, 600}, {32767, 600}, {8192, 8192}, {8192, 600}},
+                             // two output pixels per window unit: the window in its own units
+                             CapCase{{10000, 500}, {20000, 1000}, {8192, 8192}, {4096, 500}},
+                             // no overflow in window * limit
+                             CapCase{{2000000000, 10}, {2000000000, 10}, {2000000000, 8}, {2000000000, 8}}));
+
 struct WindowSizeCase {
     Size usable;
     Size expected;

@@ -2,13 +2,17 @@
 // it showed as PNG frames and/or an animated GIF.
 #include "install_layout.h"
 #include "options.h"
+#include "progress.h"
 #include "recorder.h"
 
 #include "app/program.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -31,19 +35,43 @@ void enterPictureFolder(capture::Options* options)
                               failure.message().c_str());
 }
 
+int usageError(const std::string& error)
+{
+    std::fprintf(stderr, "spritedemo-capture: %s\n%s", error.c_str(), capture::usageText);
+    return 2;
+}
+
+// A report on standard output that cannot be written is a failure too.
+int finishStandardOutput(int status)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "spritedemo-capture: cannot write the standard output: %s\n", std::strerror(errno));
+    return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Past a file size limit a write then fails (and is reported) instead of
+    // ending the process with a file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string error;
     auto options = capture::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc), &error);
-    if (!options) {
-        std::fprintf(stderr, "spritedemo-capture: %s\n%s", error.c_str(), capture::usageText);
-        return 2;
-    }
+    if (!options) return usageError(error);
     if (options->help) {
         std::fputs(capture::usageText, stdout);
-        return 0;
+        return finishStandardOutput(0);
+    }
+    if (options->keysFile) {
+        bool usage = false;
+        auto keys = capture::readKeysFile(*options->keysFile, &error, &usage);
+        if (!keys && usage) return usageError(error);
+        if (!keys) {
+            std::fprintf(stderr, "spritedemo-capture: %s\n", error.c_str());
+            return 1;
+        }
+        options->keys = std::move(*keys);
     }
 
     enterPictureFolder(&*options);
@@ -51,26 +79,33 @@ int main(int argc, char** argv)
     recorder.pngFolder = options->pngFolder;
     recorder.gifFile = options->gifFile;
     recorder.scale = options->scale;
+    recorder.nameDigits = capture::frameNameDigits(options->keys, options->idlePolls);
+    capture::Progress progress;
     // The frame buffers came from the static initialiser before main; the
     // session leaves them be.
     headless::Session session;
     session.keys = std::move(options->keys);
     session.idlePolls = options->idlePolls;
     session.keep = headless::KeepFrames::none;
-    session.onFrame = [&recorder](const headless::ShownFrame& frame) {
+    session.onFrame = [&recorder, &progress](const headless::ShownFrame& frame) {
         capture::recordFrame(&recorder, frame.pixels.data(), frame.palette);
+        capture::noteFrames(&progress, recorder.frames);
     };
     int status = 0;
     try {
         capture::openRecorder(&recorder);
+        capture::startProgress(&progress);
         headless::begin(std::move(session));
         try {
             runProgram();
         } catch (const platform::ProgramBreak&) {
             // Ctrl-C, or the keys and the idle polls ran out.
         }
+        capture::endProgress(&progress);
         capture::closeRecorder(&recorder);
     } catch (const capture::OutputError& failure) {
+        capture::endProgress(&progress);
+        capture::discardRecorder(&recorder);
         std::fprintf(stderr, "spritedemo-capture: %s\n", failure.what());
         status = 1;
     }
@@ -79,5 +114,5 @@ int main(int argc, char** argv)
     headless::end();
     if (status != 0) return status;
     std::printf("%zu frames\n", headless::shownFrameCount());
-    return 0;
+    return finishStandardOutput(0);
 }

@@ -2,16 +2,21 @@
 
 #include "image.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <set>
 
 namespace capture {
 
 const char* const usageText =
-    "usage: spritedemo-capture [--keys TEXT] [--idle N] [--png DIR] [--gif FILE] [--scale K|WxH]\n"
+    "usage: spritedemo-capture [--keys TEXT | --keys-file FILE] [--idle N] [--png DIR] [--gif FILE] [--scale K|WxH]\n"
     "Runs the demo in the current folder without a display and records every frame it shows.\n"
     "  --keys TEXT  keys typed ahead, one character each; \\e is Esc, \\xHH any byte,\n"
     "               \\\\ a backslash, \\pN; makes the next N polls find no key\n"
+    "  --keys-file FILE  the keys from a file in the same notation; - is standard input\n"
     "  --idle N     polls without a key after the keys before the run is broken off (0)\n"
     "  --png DIR    DIR/frame-0000.png, frame-0001.png, ...: one indexed PNG per frame\n"
     "  --gif FILE   all frames as one looping GIF, 2/100 s each\n"
@@ -49,6 +54,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
         return std::nullopt;
     };
     Options options;
+    std::set<std::string_view> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view name = arguments[i];
         if (name == "--help" || name == "-h") {
@@ -61,9 +67,16 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        if (name != "--keys" && name != "--idle" && name != "--png" && name != "--gif" && name != "--scale") {
+        if (name != "--keys" && name != "--keys-file" && name != "--idle" && name != "--png" && name != "--gif" &&
+            name != "--scale") {
             return fail(name.starts_with("-") ? "unknown option " + std::string(name)
                                               : "unexpected argument " + std::string(name));
+        }
+        // A second one would silently replace the first; both key sources, the same.
+        std::string_view option = name == "--keys-file" ? "--keys" : name;
+        if (!given.insert(option).second) {
+            return fail(option == "--keys" ? "the keys are given more than once (--keys, --keys-file)"
+                                           : std::string(name) + " is given twice");
         }
         if (!value) {
             if (i + 1 == arguments.size()) return fail(std::string(name) + " needs a value");
@@ -74,6 +87,9 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             auto keys = headless::parseKeyScript(*value, &why);
             if (!keys) return fail("--keys: " + why);
             options.keys = std::move(*keys);
+        } else if (name == "--keys-file") {
+            if (value->empty()) return fail("--keys-file needs a path");
+            options.keysFile = std::filesystem::path(*value);
         } else if (name == "--idle") {
             auto polls = number(*value, std::numeric_limits<std::uint32_t>::max());
             if (!polls) return fail("--idle needs a whole number from 0 to 4294967295");
@@ -88,6 +104,34 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
         }
     }
     return options;
+}
+
+std::optional<std::vector<headless::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
+                                                           bool* usage)
+{
+    *usage = false;
+    bool standardInput = path == "-";
+    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    std::string text;
+    int failure = file ? 0 : errno;
+    if (file) {
+        char chunk[65536];
+        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file)) text.append(chunk, n);
+        if (std::ferror(file)) failure = errno ? errno : EIO;
+        if (!standardInput) std::fclose(file);
+    }
+    std::string name = standardInput ? "the standard input" : path.string();
+    if (failure != 0) {
+        *error = "cannot read " + name + ": " + std::strerror(failure);
+        return std::nullopt;
+    }
+    std::string why;
+    auto keys = headless::parseKeyScript(text, &why);
+    if (!keys) {
+        *error = "--keys-file " + name + ": " + why;
+        *usage = true;
+    }
+    return keys;
 }
 
 }  // namespace capture

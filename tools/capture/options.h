@@ -16,6 +16,8 @@ namespace capture {
 
 struct Options {
     std::vector<headless::KeyStep> keys;
+    // --keys-file: the keys are read from it ("-" is standard input).
+    std::optional<std::filesystem::path> keysFile;
     std::uint32_t idlePolls = 0;
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
@@ -26,6 +28,12 @@ struct Options {
 // The arguments after the program name. Nothing on a usage error, with the
 // reason in `error`.
 std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments, std::string* error);
+
+// The keys of a --keys-file, in the notation of --keys. Nothing when it
+// cannot be read or holds a bad escape, with the reason in `error` and, in
+// `usage`, whether it was the escape.
+std::optional<std::vector<headless::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
+                                                           bool* usage);
 
 extern const char* const usageText;
 

@@ -2,7 +2,9 @@
 
 #include "png.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
 namespace capture {
@@ -12,26 +14,32 @@ namespace {
 void writeGifBytes(Recorder* recorder)
 {
     std::vector<std::uint8_t>& bytes = recorder->gif.out;
-    recorder->gifStream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!recorder->gifStream) throw OutputError("cannot write " + recorder->gifFile->string());
+    writeOutput(&recorder->gifOutput, bytes.data(), bytes.size());
     bytes.clear();
 }
 
-void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw OutputError("cannot write " + path.string());
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 }  // namespace
 
-std::string pngName(std::size_t frame)
+std::string pngName(std::size_t frame, std::size_t digits)
 {
-    char name[40];
-    std::snprintf(name, sizeof name, "frame-%04zu.png", frame);
+    char name[64];
+    std::snprintf(name, sizeof name, "frame-%0*zu.png", static_cast<int>(std::min<std::size_t>(digits, 20)), frame);
     return name;
+}
+
+std::size_t frameNameDigits(const std::vector<headless::KeyStep>& keys, std::uint32_t idlePolls)
+{
+    // The frame at the first poll, the idle polls and the poll that ends the run.
+    std::uint64_t frames = saturatedSum(idlePolls, 2);
+    for (const headless::KeyStep& step : keys) frames = saturatedSum(frames, std::uint64_t{step.pausePolls} + 2);
+    std::size_t digits = 1;
+    for (std::uint64_t last = frames - 1; last >= 10; last /= 10) ++digits;
+    return std::max<std::size_t>(digits, 4);
 }
 
 void openRecorder(Recorder* recorder)
@@ -45,8 +53,7 @@ void openRecorder(Recorder* recorder)
         }
     }
     if (recorder->gifFile) {
-        recorder->gifStream.open(*recorder->gifFile, std::ios::binary | std::ios::trunc);
-        if (!recorder->gifStream) throw OutputError("cannot write " + recorder->gifFile->string());
+        openOutput(&recorder->gifOutput, *recorder->gifFile);
         startGif(&recorder->gif, recorder->scale);
     }
 }
@@ -54,8 +61,8 @@ void openRecorder(Recorder* recorder)
 void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette& registers)
 {
     if (recorder->pngFolder) {
-        writeFile(*recorder->pngFolder / pngName(recorder->frames),
-                  encodePng(scaledFrame(pixels, registers, recorder->scale)));
+        std::vector<std::uint8_t> png = encodePng(scaledFrame(pixels, registers, recorder->scale));
+        writeWholeFile(*recorder->pngFolder / pngName(recorder->frames, recorder->nameDigits), png.data(), png.size());
     }
     if (recorder->gifFile) {
         addGifFrame(&recorder->gif, pixels, registers);
@@ -69,8 +76,9 @@ void closeRecorder(Recorder* recorder)
     if (!recorder->gifFile) return;
     finishGif(&recorder->gif);
     writeGifBytes(recorder);
-    recorder->gifStream.close();
-    if (!recorder->gifStream) throw OutputError("cannot write " + recorder->gifFile->string());
+    commitOutput(&recorder->gifOutput);
 }
+
+void discardRecorder(Recorder* recorder) { discardOutput(&recorder->gifOutput); }
 
 }  // namespace capture

@@ -4,12 +4,16 @@
 
 #include "gif.h"
 #include "image.h"
+#include "output_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
 #include <stdexcept>
 
 namespace capture {
@@ -23,19 +27,29 @@ struct Recorder {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
     PixelScale scale;
+    std::size_t nameDigits = 4;  // see frameNameDigits
     std::size_t frames = 0;
-    std::ofstream gifStream;
+    OutputFile gifOutput;
     GifEncoder gif;
 };
 
-// The name of frame n in the PNG folder: frame-0000.png, frame-0001.png, ...
-std::string pngName(std::size_t frame);
+// The name of frame n in the PNG folder, its number written with `digits`
+// digits at least: frame-0000.png, frame-0001.png, ...
+std::string pngName(std::size_t frame, std::size_t digits = 4);
+
+// The digits that keep every frame name of a run in order when sorted: 4,
+// or more where the run can show more than 10,000 frames. A run shows one
+// frame per poll of the keyboard and one more per Space, so it shows at
+// most the polls the script and the idle polls allow, and one per key.
+std::size_t frameNameDigits(const std::vector<headless::KeyStep>& keys, std::uint32_t idlePolls);
 
 // Makes the PNG folder and opens the GIF. Throws OutputError.
 void openRecorder(Recorder* recorder);
 // One frame: 320 x 200 indices and the colour registers. Throws OutputError.
 void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette& registers);
-// Ends the GIF. Throws OutputError.
+// Ends the GIF and puts it under its name. Throws OutputError.
 void closeRecorder(Recorder* recorder);
+// After a failure: the GIF begun is removed.
+void discardRecorder(Recorder* recorder);
 
 }  // namespace capture

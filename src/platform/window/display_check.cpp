@@ -13,6 +13,46 @@ bool sameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && SDL_strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+bool set(const char* variable) { return variable && *variable; }
+
+// A detail from outside, kept to one line.
+void appendOneLine(std::string* line, const char* text)
+{
+    for (const char* c = text; *c; ++c) *line += (*c == '\n' || *c == '\r') ? ' ' : *c;
+}
+
+void appendDisplay(std::string* line, const char* kind, const char* variable, const char* value)
+{
+    if (set(value)) {
+        *line += "the ";
+        *line += kind;
+        *line += " display \"";
+        *line += value;
+        *line += "\" cannot be opened";
+    } else {
+        *line += "no ";
+        *line += kind;
+        *line += " display (";
+        *line += variable;
+        *line += " is not set)";
+    }
+}
+
+// Whether any name in `requested` is one of `available`.
+bool anyAvailable(std::string_view requested, std::string_view available)
+{
+    while (!requested.empty()) {
+        std::size_t comma = requested.find(',');
+        std::string_view name = requested.substr(0, comma);
+        if (!name.empty() && named(available, name)) return true;
+        if (comma == std::string_view::npos) break;
+        requested.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool named(std::string_view list, std::string_view name)
 {
     while (!list.empty()) {
@@ -23,10 +63,6 @@ bool named(std::string_view list, std::string_view name)
     }
     return false;
 }
-
-bool set(const char* variable) { return variable && *variable; }
-
-}  // namespace
 
 bool invisibleDriverRefused(const char* chosen, const char* requested)
 {
@@ -39,23 +75,39 @@ bool invisibleDriverRefused(const char* chosen, const char* requested)
 std::string noWindowLine(const char* display, const char* waylandDisplay, const char* detail)
 {
     std::string line = "spritedemo: cannot open a window: ";
-    if (set(display)) {
-        line += "the X display \"";
-        line += display;
-        line += "\" cannot be opened";
-    } else if (set(waylandDisplay)) {
-        line += "the Wayland display \"";
-        line += waylandDisplay;
-        line += "\" cannot be opened";
+    if (set(display) || !set(waylandDisplay)) {
+        appendDisplay(&line, "X", "DISPLAY", display);
     } else {
-        line += "no X display (DISPLAY is not set)";
+        appendDisplay(&line, "Wayland", "WAYLAND_DISPLAY", waylandDisplay);
     }
     if (set(detail)) {
         line += " (";
-        for (const char* c = detail; *c; ++c) line += (*c == '\n' || *c == '\r') ? ' ' : *c;
+        appendOneLine(&line, detail);
         line += ")";
     }
     line += "; run it in a desktop session or under xvfb-run";
+    return line;
+}
+
+std::string unusableDriverLine(const DriverRequest& request)
+{
+    std::string_view requested = set(request.requested) ? request.requested : "";
+    std::string line = "spritedemo: cannot open a window: SDL_VIDEODRIVER=\"";
+    appendOneLine(&line, request.requested ? request.requested : "");
+    line += "\" names no video driver that can be used: ";
+    if (!anyAvailable(requested, set(request.available) ? request.available : "")) {
+        line += "SDL has no driver of that name (it has ";
+        std::string_view available = set(request.available) ? request.available : "none";
+        for (char c : available) line += c == ',' ? std::string_view(", ") : std::string_view(&c, 1);
+        line += ")";
+    } else if (named(requested, "x11") || named(requested, "wayland")) {
+        if (named(requested, "x11")) appendDisplay(&line, "X", "DISPLAY", request.display);
+        if (named(requested, "x11") && named(requested, "wayland")) line += ", and ";
+        if (named(requested, "wayland")) appendDisplay(&line, "Wayland", "WAYLAND_DISPLAY", request.waylandDisplay);
+    } else {
+        appendOneLine(&line, set(request.detail) ? request.detail : "SDL cannot start it");
+    }
+    line += "; unset SDL_VIDEODRIVER to let SDL choose one";
     return line;
 }
 

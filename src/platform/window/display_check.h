@@ -4,8 +4,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace window {
+
+// Whether the comma-separated list names `name`, in any case.
+bool named(std::string_view list, std::string_view name);
 
 // Whether the driver SDL chose shows nothing and was not named in
 // SDL_VIDEODRIVER (a comma-separated list; requested may be null).
@@ -15,5 +19,19 @@ bool invisibleDriverRefused(const char* chosen, const char* requested);
 // waylandDisplay are the variables as found (null when not set); detail is
 // SDL's reason, or null.
 std::string noWindowLine(const char* display, const char* waylandDisplay, const char* detail);
+
+// What is known when SDL cannot start the video drivers that SDL_VIDEODRIVER
+// names. Any of the texts may be null.
+struct DriverRequest {
+    const char* requested = nullptr;      // SDL_VIDEODRIVER, a comma-separated list
+    const char* available = nullptr;      // the drivers SDL has, comma-separated
+    const char* display = nullptr;        // DISPLAY
+    const char* waylandDisplay = nullptr;  // WAYLAND_DISPLAY
+    const char* detail = nullptr;         // SDL's reason
+};
+
+// The one line for standard error then: the drivers named, why they cannot
+// be used, and that SDL chooses one itself without the variable.
+std::string unusableDriverLine(const DriverRequest& request);
 
 }  // namespace window

@@ -40,6 +40,21 @@ Size prescaleFactors(Rectangle shown, Size textureLimit)
     return factors;
 }
 
+namespace {
+int cappedLength(int window, int output, int limit)
+{
+    if (limit <= 0 || output <= limit || window <= 0) return window;
+    // 64 bits: window * limit can pass the range of int.
+    return std::max(1, static_cast<int>(static_cast<long long>(window) * limit / output));
+}
+}  // namespace
+
+Size cappedWindowSize(Size window, Size output, Size limit)
+{
+    return {cappedLength(window.width, output.width, limit.width),
+            cappedLength(window.height, output.height, limit.height)};
+}
+
 Size defaultWindowSize(Size usableDesktop)
 {
     int unit = std::min({largestWindowUnit, usableDesktop.width / 4, usableDesktop.height / 3});

@@ -27,6 +27,12 @@ Rectangle letterbox(Size output);
 // linear filtering. A limit of 0 means the renderer states none.
 Size prescaleFactors(Rectangle shown, Size textureLimit);
 
+// The window size, in the window's own units, whose output of `output`
+// pixels fits in `limit` (the renderer's largest texture, 0 for none stated):
+// the window as it is when it fits, otherwise shrunk in proportion on each
+// axis that is too large.
+Size cappedWindowSize(Size window, Size output, Size limit);
+
 // The window's size when it opens: 1280 x 960 where the usable desktop has
 // room for it, otherwise the largest 4:3 size that fits.
 Size defaultWindowSize(Size usableDesktop);

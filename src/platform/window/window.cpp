@@ -8,7 +8,9 @@
 #include "platform/vga_palette.h"
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
+#include "platform/window/display_lost.h"
 #include "platform/window/geometry.h"
+#include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
 #include "platform/window/title.h"
 #include "platform/problem_line.h"
@@ -60,6 +62,9 @@ struct State {
     SDL_Texture* magnified = nullptr;  // the picture times whole numbers, scaled linear
     Size magnification{};
     Size textureLimit{};
+    // As last asked for. The window's own flags follow the window manager,
+    // which may not have acted on the requests before yet.
+    bool fullScreen = false;
     bool redrawWanted = false;
     bool breakPending = false;
     platform::TypeAhead typeAhead;
@@ -130,14 +135,24 @@ void startVideo(State* s)
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     HeldOutput output = holdStandardError();
     bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     std::string failure;
-    if (!started) {
+    if (!started && requested && *requested) {
+        std::string available;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            if (i > 0) available += ',';
+            available += SDL_GetVideoDriver(i);
+        }
+        failure = unusableDriverLine({requested, available.c_str(), display, wayland, SDL_GetError()});
+    } else if (!started) {
         failure = noWindowLine(display, wayland, SDL_GetError());
     } else if (invisibleDriverRefused(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
         failure = noWindowLine(display, wayland, nullptr);
     }
     releaseStandardError(&output, failure.empty());
     if (!failure.empty()) cannotOpenWindow(failure);
+    endWhenDisplayIsLost();
+    watchKeyReleases();
     std::atexit(SDL_Quit);
     s->videoStarted = true;
 }
@@ -187,6 +202,10 @@ void openWindow(State* s)
         s->pacing.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         s->textureLimit = {info.max_texture_width, info.max_texture_height};
     }
+    // Kept by a window manager; without one, keptWithinLimit does it.
+    if (s->textureLimit.width > 0 && s->textureLimit.height > 0) {
+        SDL_SetWindowMaximumSize(s->window, s->textureLimit.width, s->textureLimit.height);
+    }
     SDL_DisplayMode mode;
     int displayIndex = SDL_GetWindowDisplayIndex(s->window);
     if (displayIndex >= 0 && SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0) {
@@ -215,6 +234,20 @@ SDL_Texture* magnify(State* s, Rectangle shown)
     return s->magnified;
 }
 
+// A window resized past what the renderer can draw into (some drivers crash
+// at the next present) is brought back within it, and nothing is drawn until
+// it is. Whether the present fits is known only from its output size.
+bool keptWithinLimit(State* s, Size output)
+{
+    Size window;
+    SDL_GetWindowSize(s->window, &window.width, &window.height);
+    Size capped = cappedWindowSize(window, output, s->textureLimit);
+    if (capped.width == window.width && capped.height == window.height) return true;
+    SDL_SetWindowSize(s->window, capped.width, capped.height);
+    s->redrawWanted = true;
+    return false;
+}
+
 // Puts display memory, through the colour registers, on the screen.
 void show(State* s)
 {
@@ -232,6 +265,7 @@ void show(State* s)
 
     Size output;
     if (SDL_GetRendererOutputSize(s->renderer, &output.width, &output.height) != 0) output = {};
+    if (!keptWithinLimit(s, output)) return;
     Rectangle shown = letterbox(output);
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
@@ -277,8 +311,8 @@ void holdForOneRefresh(Pacing* p, bool presented)
 void toggleFullScreen(State* s)
 {
     if (!s->window) return;
-    bool full = (SDL_GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(s->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    s->fullScreen = !s->fullScreen;
+    SDL_SetWindowFullscreen(s->window, s->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s->redrawWanted = true;
 }
 
@@ -310,9 +344,14 @@ void handleEvent(State* s, const SDL_Event* event)
         createTextures(s);
         s->redrawWanted = true;
         break;
+    case SDL_SYSWMEVENT:
+        noteSystemEvent(event);
+        break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
-        MappedKeys keys = mapKeyEvent(event);
+        SDL_Event pressed = *event;
+        if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
+        MappedKeys keys = mapKeyEvent(&pressed);
         if (keys.action == KeyAction::programBreak) {
             s->breakPending = true;
         } else if (keys.action == KeyAction::toggleFullScreen) {

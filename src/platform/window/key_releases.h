@@ -1,0 +1,23 @@
+// Telling a key pressed again from a key held down. SDL's X11 driver takes a
+// release followed within 2 ms by a press of the same key for the server's
+// autorepeat and marks the press a repeat, so quick presses (50 Alt+Enter
+// from xdotool) look like one key held. X servers with XKB, which SDL asks
+// to report autorepeat without releases, show a real release in the raw
+// events.
+#pragma once
+
+#include <SDL.h>
+
+namespace window {
+
+// After SDL_Init: the raw events that show releases are delivered.
+void watchKeyReleases();
+
+// Every SDL_SYSWMEVENT, in the order of the queue.
+void noteSystemEvent(const SDL_Event* event);
+
+// Whether this key-down event is the key held down: SDL's repeat flag, unless
+// the key was seen released since its last press.
+bool keyHeldDown(const SDL_KeyboardEvent* event);
+
+}  // namespace window

@@ -1,0 +1,247 @@
+#!/usr/bin/python3
+"""The real window where things go wrong around it, under Xvfb.
+
+    window_faults_test.py SPRITEDEMO SPRITEDEMO_CAPTURE PICTURES_FOLDER
+
+- The X server ends under the window (TERM and KILL, 20 times in a row):
+  one line on standard error, status 1, within a second.
+- Resized to 32767 x 32767 it keeps running, the window is brought within
+  the renderer's limit and shows the capture tool's frame there.
+- With a window manager, 50 quick presses of Alt+Enter leave the window as
+  it was and 51 leave it full screen.
+- A video driver in SDL_VIDEODRIVER that cannot be used is named, with why
+  and what to do, on one line.
+- Started with standard input, output and error closed, it has them open
+  on /dev/null and runs as ever, a picture it cannot load included.
+
+Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool
+or ImageMagick's import are missing (./test installs them).
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+import window_test
+from window_test import Demo, Failure, check_ended, expected_frame, letterbox, run, start_xvfb, until
+
+OPENBOX = "/usr/bin/openbox"
+XPROP = "/usr/bin/xprop"
+KILLS = 20
+LOST_WITHIN = 1.0  # seconds from the X server's end to the program's
+SCREEN = (1600, 1200)  # what start_xvfb makes
+
+
+def check_display_lost(program, folder, env):
+    """Kills the X server under a running window, alternately with TERM and KILL."""
+    slowest = 0.0
+    for attempt in range(KILLS):
+        server, display = start_xvfb()
+        demo = None
+        try:
+            demo = Demo(program, folder, dict(env, DISPLAY=display))
+            how = signal.SIGTERM if attempt % 2 == 0 else signal.SIGKILL
+            server.send_signal(how)
+            server.wait()
+            gone = time.monotonic()
+            try:
+                status = demo.process.wait(timeout=window_test.WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure("run %d (%s): spritedemo did not end when the X server did" % (attempt, how.name))
+            took = time.monotonic() - gone
+            slowest = max(slowest, took)
+            lines = demo.stderr().splitlines()
+            said = '"%s" was lost' % display
+            if status != 1 or len(lines) != 1 or said not in lines[0] or took > LOST_WITHIN:
+                raise Failure("run %d (%s): status %s after %.2f s, stderr %r"
+                              % (attempt, how.name, status, took, demo.stderr()))
+        finally:
+            if demo:
+                demo.stop()
+            if server.poll() is None:
+                server.kill()
+                server.wait()
+    print("ok: the X server ended %d times under the window (TERM and KILL): each time one line, "
+          "status 1, the slowest after %.2f s" % (KILLS, slowest))
+
+
+def geometry(demo):
+    """The window's size as the X server has it."""
+    found = demo.xdotool("getwindowgeometry", "--shell", demo.window).stdout
+    fields = dict(line.split("=", 1) for line in found.split())
+    if "WIDTH" not in fields:
+        raise Failure("the window is gone; spritedemo's status: %s" % demo.process.poll())
+    return int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+
+def view_differences(shot, expected, size, at):
+    """Where a screenshot of the whole screen differs from the frame, with
+    the window of `size` at `at` on it: at the centre of each source pixel
+    that lands on the screen, and in the bars that do."""
+    x0, y0, shown_w, shown_h = letterbox(*size)
+    screen, frame = shot.load(), expected.load()
+    faults = []
+
+    def seen(x, y):
+        return 0 <= x + at[0] < shot.size[0] and 0 <= y + at[1] < shot.size[1]
+
+    for row in range(200):
+        y = y0 + (2 * row + 1) * shown_h // 400
+        for column in range(320):
+            x = x0 + (2 * column + 1) * shown_w // 640
+            if seen(x, y) and screen[x + at[0], y + at[1]] != frame[column, row]:
+                faults.append("pixel (%d, %d) is %s, not %s"
+                              % (column, row, screen[x + at[0], y + at[1]], frame[column, row]))
+    bars = [(x0 - 1, y) for y in range(size[1]) if x0 > 0] + [(x, y0 - 1) for x in range(size[0]) if y0 > 0]
+    for x, y in bars:
+        if seen(x, y) and screen[x + at[0], y + at[1]] != (0, 0, 0):
+            faults.append("bar pixel (%d, %d) is %s" % (x, y, screen[x + at[0], y + at[1]]))
+            break
+    return faults
+
+
+def check_huge_window(program, folder, env, expected, scratch):
+    """xdotool's largest window: the program runs on, in a window it has
+    brought within what its renderer can draw, showing the frame there."""
+    demo = Demo(program, folder, env)
+    try:
+        demo.keys([name for names, _ in window_test.KEYS for name in names])
+        demo.xdotool("windowsize", demo.window, "32767", "32767")
+        size = until("the window to be brought below 32767 x 32767",
+                     lambda: (lambda s: s[0] < 32767 and s[1] < 32767 and s)(geometry(demo)))
+        # The top left corner of the picture, with the bars beside it, on the screen.
+        x0, y0, _, _ = letterbox(*size)
+        at = (min(0, 100 - x0), min(0, 100 - y0))
+        demo.xdotool("windowmove", demo.window, str(at[0]), str(at[1]))
+        path = os.path.join(scratch, "screen.png")
+
+        def probe():
+            if demo.process.poll() is not None:
+                raise Failure("spritedemo ended at %dx%d: status %d" % (size + (demo.process.returncode,)))
+            shot = run([window_test.IMPORT, "-window", "root", "png:" + path], env=env)
+            return shot.returncode == 0 and not view_differences(Image.open(path).convert("RGB"), expected, size, at)
+        try:
+            until("the %dx%d window to show the frame" % size, probe)
+        except Failure:
+            faults = view_differences(Image.open(path).convert("RGB"), expected, size, at)
+            raise Failure("at %dx%d: %d differences, first: %s" % (size + (len(faults), "; ".join(faults[:5]))))
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc in the %dx%d window" % size)
+    finally:
+        demo.stop()
+    print("ok: resized to 32767x32767 the window came back to %dx%d and shows the frame there" % size)
+
+
+def settled(demo):
+    """The window's size once it has stopped changing for a second."""
+    last, since = None, time.monotonic()
+    while True:
+        now = geometry(demo)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= 1.0:
+            return now
+        if time.monotonic() - since > window_test.WAIT:
+            raise Failure("the window kept changing size")
+        time.sleep(0.1)
+
+
+def check_quick_full_screen(program, folder, env):
+    """Alt+Enter typed as fast as xdotool can, under a window manager."""
+    if not os.access(OPENBOX, os.X_OK) or not os.access(XPROP, os.X_OK):
+        print("skipped: Alt+Enter under a window manager: %s or %s is missing (Debian's openbox, x11-utils)"
+              % (OPENBOX, XPROP))
+        return
+    server, display = start_xvfb()
+    env = dict(env, DISPLAY=display)
+    manager = subprocess.Popen([OPENBOX, "--sm-disable"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        until("the window manager", lambda: "window id" in run([XPROP, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                               env=env).stdout)
+        for presses, expected in ((50, (1280, 960)), (51, SCREEN)):
+            demo = Demo(program, folder, env, window_manager=True)
+            try:
+                done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
+                if done.returncode != 0:
+                    raise Failure("xdotool key failed: " + done.stderr)
+                size = settled(demo)
+                if size != expected:
+                    raise Failure("after %d quick Alt+Enter the window is %dx%d, not %dx%d"
+                                  % ((presses,) + size + expected))
+                demo.keys(["Escape"])
+                check_ended(demo, "Esc after %d quick Alt+Enter" % presses)
+            finally:
+                demo.stop()
+        print("ok: with a window manager, 50 quick Alt+Enter leave the window as it was, 51 make it full screen")
+    finally:
+        manager.terminate()
+        manager.wait()
+        server.terminate()
+        server.wait()
+
+
+def check_unusable_drivers(program, folder, env):
+    for driver, why in (("wayland", "no Wayland display"), ("nonsense", "SDL has no driver of that name")):
+        done = run([program], cwd=folder, env=dict(env, SDL_VIDEODRIVER=driver), timeout=window_test.WAIT)
+        lines = done.stderr.splitlines()
+        if done.returncode != 1 or len(lines) != 1 or 'SDL_VIDEODRIVER="%s"' % driver not in lines[0] \
+                or why not in lines[0] or "unset SDL_VIDEODRIVER" not in lines[0]:
+            raise Failure("SDL_VIDEODRIVER=%s: status %d, stderr %r" % (driver, done.returncode, done.stderr))
+    print("ok: SDL_VIDEODRIVER=wayland and =nonsense are named, with why and what to do, on one line")
+
+
+def check_closed_standard_streams(program, folder, env):
+    """Started with standard input, output and error closed, the program
+    finds them open on /dev/null, so that nothing it opens takes their
+    numbers; without the background its line goes there."""
+    lacking = os.path.join(folder, "without-background")
+    os.mkdir(lacking)
+    shutil.copy(os.path.join(folder, "obj16.pcx"), lacking)
+    demo = Demo(program, lacking, env, preexec_fn=lambda: [os.close(fd) for fd in (0, 1, 2)],
+                title='spritedemo - "obj16bg.pcx" cannot be opened: No such file or directory')
+    try:
+        streams = [os.readlink("/proc/%d/fd/%d" % (demo.process.pid, fd))
+                   if os.path.exists("/proc/%d/fd/%d" % (demo.process.pid, fd)) else "closed" for fd in (0, 1, 2)]
+        if streams != ["/dev/null"] * 3:
+            raise Failure("started with them closed, spritedemo has as standard streams: %s" % ", ".join(streams))
+        demo.keys(["3", "Escape"])
+        check_ended(demo, "Esc with the standard streams closed")
+    finally:
+        demo.stop()
+
+
+def main():
+    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+    missing = window_test.tools_missing()
+    if missing:
+        print(missing)
+        return 77
+
+    scratch, folder, env = window_test.prepare(pictures, "spritedemo-window-faults-")
+    env.pop("WAYLAND_DISPLAY", None)
+    server, display = start_xvfb()
+    env["DISPLAY"] = display
+    try:
+        expected = expected_frame(capture, folder, scratch)
+        check_unusable_drivers(program, folder, env)
+        check_closed_standard_streams(program, folder, env)
+        check_huge_window(program, folder, env, expected, scratch)
+        check_quick_full_screen(program, folder, env)
+        check_display_lost(program, folder, env)
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
