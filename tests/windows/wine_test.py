@@ -106,20 +106,26 @@ def folder_with_pictures(parent, name, pictures, which=PICTURES):
     return folder
 
 
-def capture_outcome(command, folder, arguments):
+def capture_outcome(command, folder, arguments, stdin):
     done = subprocess.run(command + arguments + ["--png", "out", "--gif", "run.gif"], cwd=folder,
-                          capture_output=True, timeout=600)
+                          input=stdin, capture_output=True, timeout=600)
     # The C library of Windows ends lines on standard error with CR LF.
     return done.returncode, done.stdout.replace(b"\r\n", b"\n"), done.stderr.replace(b"\r\n", b"\n")
 
 
-def same_capture(name, arguments, capture, capture_exe, pictures, scratch, which=PICTURES, windows=None):
-    """Runs both in folders of their own, or the Windows one in `windows`."""
+def same_capture(name, arguments, capture, capture_exe, pictures, scratch, which=PICTURES, windows=None,
+                 files=None, stdin=b""):
+    """Runs both in folders of their own, or the Windows one in `windows`;
+    files (name: bytes) are put into both."""
     linux = folder_with_pictures(scratch, name + "-linux", pictures, which)
     own_folder = windows is None
     windows = windows or folder_with_pictures(scratch, name + "-windows", pictures, which)
-    expected = capture_outcome([capture], linux, arguments)
-    got = capture_outcome([WINE, capture_exe], windows, arguments)
+    for file_name, data in (files or {}).items():
+        for folder in (linux, windows):
+            with open(os.path.join(folder, file_name), "wb") as file:
+                file.write(data)
+    expected = capture_outcome([capture], linux, arguments, stdin)
+    got = capture_outcome([WINE, capture_exe], windows, arguments, stdin)
     if expected[0] != 0:
         raise Failure("%s: the Linux capture tool failed: %r" % (name, expected))
     if got != expected:
@@ -145,6 +151,12 @@ def check_capture(capture, capture_exe, pictures, scratch):
                      pictures, scratch)
     same_capture("withoutTheBackground", ["--keys", "3\\e"], capture, capture_exe, pictures, scratch,
                  which=("obj16.pcx",))
+    # Bytes that a text stream on Windows would change: CR LF, and ^Z, which
+    # would end it.
+    keys = b"3\r\n3\x1at\r 1\n\\p2;55\x1a\\e"
+    same_capture("keysFile", ["--keys-file", "keys.txt"], capture, capture_exe, pictures, scratch,
+                 files={"keys.txt": keys})
+    same_capture("keysOnStandardInput", ["--keys-file", "-"], capture, capture_exe, pictures, scratch, stdin=keys)
     seed = int(os.environ.get("SPRITEDEMO_SEED", random.SystemRandom().randrange(1 << 32)))
     print("random key script: seed %d (SPRITEDEMO_SEED=%d repeats it)" % (seed, seed))
     same_capture("random%dKeys" % RANDOM_KEYS, ["--keys", random_script(seed)], capture, capture_exe, pictures,

@@ -53,9 +53,12 @@ int finishStandardOutput(int status)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
     // Past a file size limit a write then fails (and is reported) instead of
-    // ending the process with a file half written.
+    // ending the process with a file half written. (Windows has no such
+    // limit and no such signal.)
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     std::string error;
     auto options = capture::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc), &error);
     if (!options) return usageError(error);

@@ -9,6 +9,11 @@
 #include <limits>
 #include <set>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace capture {
 
 const char* const usageText =
@@ -24,6 +29,22 @@ const char* const usageText =
     "               5x6 for the window's 4:3 shape\n";
 
 namespace {
+
+// The key file's bytes as they are, from a file or the standard input.
+std::FILE* openKeys(const std::filesystem::path& path, bool standardInput)
+{
+#ifdef _WIN32
+    // Windows' C library would end a text stream at ^Z and drop the
+    // carriage returns; its wide-character calls take a name in any script.
+    if (standardInput) {
+        _setmode(_fileno(stdin), _O_BINARY);
+        return stdin;
+    }
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return standardInput ? stdin : std::fopen(path.c_str(), "rb");
+#endif
+}
 
 // Decimal digits only, no sign, within `limit`.
 std::optional<std::uint64_t> number(std::string_view text, std::uint64_t limit)
@@ -111,7 +132,7 @@ std::optional<std::vector<headless::KeyStep>> readKeysFile(const std::filesystem
 {
     *usage = false;
     bool standardInput = path == "-";
-    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    std::FILE* file = openKeys(path, standardInput);
     std::string text;
     int failure = file ? 0 : errno;
     if (file) {

@@ -2,16 +2,31 @@
 
 #include "recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace capture {
 
 namespace {
+
+// A new file of that name for writing, or -1 with errno: never one that is
+// there already, and not inherited by another program.
+int createNew(const std::filesystem::path& name)
+{
+#ifdef _WIN32
+    // Bytes as they are (no line-end translation) and a name in any script.
+    return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+#else
+    return open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
 
 [[noreturn]] void failed(OutputFile* file, int error)
 {
@@ -34,7 +49,7 @@ void openOutput(OutputFile* file, const std::filesystem::path& path)
     base += '.';
     for (int attempt = 0;; ++attempt) {
         file->temporary = folder / (base + std::to_string(attempt));
-        file->descriptor = open(file->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        file->descriptor = createNew(file->temporary);
         if (file->descriptor >= 0) return;
         if (errno != EEXIST || attempt == 100) {
             file->temporary.clear();
@@ -46,7 +61,8 @@ void openOutput(OutputFile* file, const std::filesystem::path& path)
 void writeOutput(OutputFile* file, const std::uint8_t* bytes, std::size_t count)
 {
     while (count > 0) {
-        ssize_t written = write(file->descriptor, bytes, count);
+        // In pieces that any C library's write takes (Windows' counts in an int).
+        auto written = write(file->descriptor, bytes, static_cast<unsigned>(std::min<std::size_t>(count, 1 << 30)));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) failed(file, written < 0 ? errno : ENOSPC);
         bytes += written;
@@ -59,7 +75,10 @@ void commitOutput(OutputFile* file)
     int descriptor = file->descriptor;
     file->descriptor = -1;
     if (close(descriptor) != 0) failed(file, errno);
-    if (std::rename(file->temporary.c_str(), file->path.c_str()) != 0) failed(file, errno);
+    // Over a file of that name, on Windows too.
+    std::error_code renamed;
+    std::filesystem::rename(file->temporary, file->path, renamed);
+    if (renamed) failed(file, renamed.value());
     file->temporary.clear();
 }
 
@@ -67,7 +86,8 @@ void discardOutput(OutputFile* file)
 {
     if (file->descriptor >= 0) close(file->descriptor);
     file->descriptor = -1;
-    if (!file->temporary.empty()) unlink(file->temporary.c_str());
+    std::error_code ignored;
+    if (!file->temporary.empty()) std::filesystem::remove(file->temporary, ignored);
     file->temporary.clear();
 }
 
