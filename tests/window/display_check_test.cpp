@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct DriverCase {
@@ -56,6 +58,8 @@ struct UnusableDriverCase {
     window::DriverRequest request;
     const char* expected;  // after "spritedemo: cannot open a window: SDL_VIDEODRIVER=", before the hint
 };
+
+void PrintTo(const UnusableDriverCase& c, std::ostream* out) { *out << c.name; }
 
 class UnusableDriverTest : public testing::TestWithParam<UnusableDriverCase> {};
 
