@@ -9,15 +9,36 @@
 #include "scene/composition.h"
 #include "scene/scaler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
+// The scenes a frame is timed on: the starting one; none at all; and the
+// worst, its four objects moved to the line of sight at one depth, each
+// covering the whole ViewWindow.
+enum class Setting { start, empty, worst };
+
+void arrange(Setting setting, std::int32_t depth)
+{
+    if (setting == Setting::empty) scene.objectCount = 0;
+    if (setting != Setting::worst) return;
+    for (std::int16_t i = 0; i < scene.objectCount; ++i) {
+        scene.objects[i].x = 0;
+        scene.objects[i].height = eyeHeight;
+        // Equal depths would draw in index order from the last; a unit apart
+        // keeps the starting scene's order of sprites.
+        scene.objects[i].depth = depth + (depth > 1 ? i : 0);
+    }
+}
+
 // Background into workBuffer, the objects, workBuffer to display memory: the
 // frame without the backend's frameShown.
-void frame(benchmark::State& state)
+void frame(benchmark::State& state, Setting setting, std::int32_t depth)
 {
     bench::atFirstFrame(state, [&] {
+        arrange(setting, depth);
         for (auto _ : state) {
             copyBytes(backgroundBuffer, workBuffer, frameBytes);
             renderScene(&scene);
@@ -28,9 +49,10 @@ void frame(benchmark::State& state)
 }
 
 // The same frame with the objects drawn by the plain column loop.
-void frameByColumns(benchmark::State& state)
+void frameByColumns(benchmark::State& state, Setting setting, std::int32_t depth)
 {
     bench::atFirstFrame(state, [&] {
+        arrange(setting, depth);
         const auto count = static_cast<std::size_t>(scene.objectCount);
         for (auto _ : state) {
             copyBytes(backgroundBuffer, workBuffer, frameBytes);
@@ -56,9 +78,10 @@ void frameByColumns(benchmark::State& state)
 
 // What no frame can beat: the two whole-frame copies, and one store for
 // each pixel that the four squares cover.
-void frameFloor(benchmark::State& state)
+void frameFloor(benchmark::State& state, Setting setting, std::int32_t depth)
 {
     bench::atFirstFrame(state, [&] {
+        arrange(setting, depth);
         std::size_t covered = 0;
         for (std::int16_t i = 0; i < scene.objectCount; ++i) {
             SpritePlacement placement;
@@ -69,7 +92,10 @@ void frameFloor(benchmark::State& state)
         state.counters["covered_pixels"] = static_cast<double>(covered);
         for (auto _ : state) {
             std::memmove(workBuffer, backgroundBuffer, frameBytes);
-            std::memset(workBuffer, 1, covered);
+            // Beyond one frame's bytes the stores go round again.
+            for (std::size_t done = 0; done < covered; done += frameBytes) {
+                std::memset(workBuffer, 1, std::min<std::size_t>(covered - done, frameBytes));
+            }
             std::memmove(screen, workBuffer, frameBytes);
             benchmark::ClobberMemory();
         }
@@ -87,9 +113,21 @@ void heapAfterStartUp(benchmark::State& state)
     });
 }
 
-BENCHMARK(frame)->Name("frame/compose");
-BENCHMARK(frameByColumns)->Name("frame/columns");
-BENCHMARK(frameFloor)->Name("frame/floor");
+const bool registered = [] {
+    struct Case {
+        const char* name;
+        Setting setting;
+        std::int32_t depth;
+    };
+    for (const Case& c : {Case{"", Setting::start, 0}, Case{"/empty", Setting::empty, 0},
+                          Case{"/worst:100", Setting::worst, 100}, Case{"/worst:10", Setting::worst, 10},
+                          Case{"/worst:1", Setting::worst, 1}}) {
+        benchmark::RegisterBenchmark((std::string("frame/compose") + c.name).c_str(), frame, c.setting, c.depth);
+        benchmark::RegisterBenchmark((std::string("frame/columns") + c.name).c_str(), frameByColumns, c.setting, c.depth);
+        benchmark::RegisterBenchmark((std::string("frame/floor") + c.name).c_str(), frameFloor, c.setting, c.depth);
+    }
+    return true;
+}();
 BENCHMARK(heapAfterStartUp)->Name("startup/heap")->Iterations(1);
 
 }  // namespace

@@ -3,11 +3,13 @@
 // that it is the decoder that is timed and not the file system; loading from
 // the file, open to close, is timed beside it.
 #include "bench_support.h"
+#include "pcx_peer.h"
 
 #include "image/pcx.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,7 +19,7 @@
 
 namespace {
 
-enum class Way { decode, load, memcpy };
+enum class Way { decode, load, memcpy, peer };
 
 std::vector<std::uint8_t> fileBytes(const char* path)
 {
@@ -32,6 +34,21 @@ void picture(benchmark::State& state, const char* path, Way way)
         std::vector<std::uint8_t> copy(bytes.size());
         std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
         PcxImage image{};
+        std::vector<std::uint8_t> peerPixels(frameBytes + bench::peerSlack);
+        const std::uint8_t* peerStream = bytes.data() + pcxHeaderBytes;
+        const std::size_t peerBytes = bytes.size() - pcxHeaderBytes;
+        if (way == Way::peer) {
+            // Ours on the same bytes first: the peer must agree with it.
+            std::FILE* check = fmemopen(bytes.data(), bytes.size(), "rb");
+            std::fseek(check, pcxHeaderBytes, SEEK_SET);
+            const bool ours = decodePcxPixels(check, &image).failure == PcxFailure::none;
+            std::fclose(check);
+            if (!ours || !bench::peerDecode(peerStream, peerBytes, peerPixels.data()) ||
+                !std::equal(image.pixels, image.pixels + frameBytes, peerPixels.begin())) {
+                state.SkipWithError("the peer does not decode as ours does");
+            }
+            platform::release(image.pixels);
+        }
         for (auto _ : state) {
             switch (way) {
             case Way::decode:
@@ -51,6 +68,13 @@ void picture(benchmark::State& state, const char* path, Way way)
             case Way::memcpy:
                 std::memcpy(copy.data(), bytes.data(), bytes.size());
                 break;
+            case Way::peer:
+                // The stream in memory into a buffer of its own: no reads,
+                // no heap. The palette is the file's last 768 bytes as they are.
+                if (!bench::peerDecode(peerStream, peerBytes, peerPixels.data())) state.SkipWithError("the peer fails");
+                std::memcpy(image.palette.data(), bytes.data() + bytes.size() - pcxPaletteBytes, pcxPaletteBytes);
+                for (std::uint8_t& component : image.palette) component >>= 2;
+                break;
             }
             benchmark::ClobberMemory();
         }
@@ -65,6 +89,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark((std::string("pcx/decode/") + path).c_str(), picture, path, Way::decode);
         benchmark::RegisterBenchmark((std::string("pcx/load/") + path).c_str(), picture, path, Way::load);
         benchmark::RegisterBenchmark((std::string("pcx/memcpy/") + path).c_str(), picture, path, Way::memcpy);
+        benchmark::RegisterBenchmark((std::string("pcx/peer/") + path).c_str(), picture, path, Way::peer);
     }
     return true;
 }();

@@ -13,13 +13,14 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
 
-enum class Scaler { ours, columns, sdl };
+enum class Scaler { ours, columns, sdl, floor };
 
-constexpr const char* scalerNames[] = {"ours", "columns", "sdl"};
+constexpr const char* scalerNames[] = {"ours", "columns", "sdl", "floor"};
 
 // The colour registers widened to 8 bits, as a 32-bit ARGB pixel.
 std::uint32_t argb(std::uint8_t index)
@@ -69,9 +70,10 @@ void blitWithSdl(benchmark::State& state, const SceneObject& object)
     SDL_FreeSurface(sprite);
 }
 
-void drawOne(benchmark::State& state, Scaler scaler, SceneObject object)
+void drawOne(benchmark::State& state, Scaler scaler, SceneObject object, ViewWindow window)
 {
     bench::atFirstFrame(state, [&] {
+        viewWindow = window;
         SpritePlacement placement;
         if (!placeObject(object, viewWindow, &placement)) {
             state.SkipWithError("the object is not drawn at all");
@@ -98,6 +100,14 @@ void drawOne(benchmark::State& state, Scaler scaler, SceneObject object)
         case Scaler::sdl:
             blitWithSdl(state, object);
             break;
+        case Scaler::floor:
+            // What no drawing of the square can beat: one store a pixel.
+            for (auto _ : state) {
+                std::memset(workBuffer, 1,
+                            static_cast<std::size_t>((placement.right - placement.left) * (placement.bottom - placement.top)));
+                benchmark::ClobberMemory();
+            }
+            break;
         }
         const int pixels = (placement.right - placement.left) * (placement.bottom - placement.top);
         state.counters["pixels"] = pixels;
@@ -108,6 +118,7 @@ void drawOne(benchmark::State& state, Scaler scaler, SceneObject object)
 struct Case {
     std::string name;
     SceneObject object;
+    ViewWindow window = {1, 319, 1, 184};  // the ViewWindow the program starts with
 };
 
 const bool registered = [] {
@@ -124,10 +135,17 @@ const bool registered = [] {
     for (int size : {8, 12, 16, 24, 32, 48, 64, 96, 128, 160, 192, 256}) {
         cases.push_back({"size:" + std::to_string(size), {0, objectHalfWidth * focalLength / (size / 2), 128, 0}});
     }
+    // Strips: the 256-pixel square at depth 160 seen through a window of 1
+    // to 16 rows (all 256 columns) or 1 to 16 columns (all 183 rows).
+    for (int shown : {1, 2, 3, 4, 8, 12, 15, 16}) {
+        const auto k = static_cast<std::int16_t>(shown);
+        cases.push_back({"rows:" + std::to_string(shown), {0, 160, 128, 0}, {1, 319, 99, static_cast<std::int16_t>(99 + k)}});
+        cases.push_back({"cols:" + std::to_string(shown), {0, 160, 128, 0}, {159, static_cast<std::int16_t>(159 + k), 1, 184}});
+    }
     for (const Case& c : cases) {
-        for (Scaler scaler : {Scaler::ours, Scaler::columns, Scaler::sdl}) {
+        for (Scaler scaler : {Scaler::ours, Scaler::columns, Scaler::sdl, Scaler::floor}) {
             const std::string name = "scaler/" + std::string(scalerNames[static_cast<int>(scaler)]) + "/" + c.name;
-            benchmark::RegisterBenchmark(name.c_str(), drawOne, scaler, c.object);
+            benchmark::RegisterBenchmark(name.c_str(), drawOne, scaler, c.object, c.window);
         }
     }
     return true;

@@ -85,6 +85,31 @@ def main():
                       "%.2f us" % (nanoseconds(floor) / 1e3), "1.00", ""])
         table(["frame", "time", "times the floor", "goal"], lines)
 
+    out.append("### 2b. The worst frame (four objects over the whole view) and the empty scene (goal: at most 2 times the floor)")
+    out.append("")
+    lines = []
+    for case in ("worst:100", "worst:10", "worst:1", "empty"):
+        ours, plain, base = (find(rows, "frame/%s/%s" % (k, case)) for k in ("compose", "columns", "floor"))
+        if ours and base:
+            ratio = nanoseconds(ours) / nanoseconds(base)
+            lines.append([case, "%.2f us" % (nanoseconds(ours) / 1e3), "%.2f us" % (nanoseconds(plain) / 1e3) if plain else "",
+                          "%.2f us" % (nanoseconds(base) / 1e3), "%.2f" % ratio, verdict(ratio <= 2)])
+    table(["scene", "ours", "column loop", "floor", "ours / floor", "goal"], lines)
+
+    out.append("### 2c. Clipped strips and small squares (goals: not slower than the loop, at most 10 times the memset floor)")
+    out.append("")
+    lines = []
+    strips = sorted((k.split("/")[2] for k in rows if k.startswith("scaler/ours/") and
+                     k.split("/")[2].split(":")[0] in ("rows", "cols", "size")),
+                    key=lambda c: (c.split(":")[0], int(c.split(":")[1])))
+    for case in strips:
+        ours, plain, base = (find(rows, "scaler/%s/%s" % (k, case)) for k in ("ours", "columns", "floor"))
+        if ours and plain and base:
+            o, p, b = nanoseconds(ours), nanoseconds(plain), nanoseconds(base)
+            lines.append([case, "%.0f ns" % o, "%.0f ns" % p, "%.1f ns" % b, "%.2f" % (p / o), "%.1f" % (o / b),
+                          verdict(o <= p and o <= 10 * b)])
+    table(["case", "ours", "column loop", "memset floor", "loop / ours", "ours / floor", "goals"], lines)
+
     out.append("### 3. drawScaledSprite for one object, per pixel of its square")
     out.append("")
     out.append("Goals: at least 4 times faster than the plain column loop at depth 640 and at depth 2; "
@@ -116,17 +141,19 @@ def main():
                     "faster than SDL at every size" if worst[0] > 1 else "**slower than SDL at some size**"))
         out.append("")
 
-    out.append("### 4. PCX decoding against std::memcpy of the file (goal: at most 3 times)")
+    out.append("### 4. PCX decoding against the peer decoder (goal: at most 1.25 times)")
     out.append("")
     lines = []
     for picture in ("obj16.pcx", "obj16bg.pcx"):
-        decode, copy, load = (find(rows, "pcx/%s/%s" % (k, picture)) for k in ("decode", "memcpy", "load"))
-        if decode and copy:
-            ratio = nanoseconds(decode) / nanoseconds(copy)
+        decode, peer, copy, load = (find(rows, "pcx/%s/%s" % (k, picture)) for k in ("decode", "peer", "memcpy", "load"))
+        if decode and peer:
+            ratio = nanoseconds(decode) / nanoseconds(peer)
             lines.append([picture, "%d" % decode.get("file_bytes", 0), "%.1f us" % (nanoseconds(decode) / 1e3),
-                          "%.2f us" % (nanoseconds(copy) / 1e3), "%.0f" % ratio,
-                          "%.1f us" % (nanoseconds(load) / 1e3) if load else "", verdict(ratio <= 3)])
-    table(["picture", "file bytes", "decode", "memcpy", "ratio", "loadPcx from the file", "goal"], lines)
+                          "%.1f us" % (nanoseconds(peer) / 1e3), "%.2f" % ratio,
+                          "%.2f us" % (nanoseconds(copy) / 1e3) if copy else "",
+                          "%.1f us" % (nanoseconds(load) / 1e3) if load else "", verdict(ratio <= 1.25)])
+    table(["picture", "file bytes", "decode", "peer", "decode / peer", "memcpy of the file", "loadPcx from the file",
+           "goal"], lines)
 
     out.append("### 5. The window backend's present (no peer)")
     out.append("")

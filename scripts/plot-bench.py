@@ -22,10 +22,16 @@ def main():
         sys.exit(__doc__)
     with open(sys.argv[1]) as f:
         rows = json.load(f)["benchmarks"]
-    series = {}
+    series, strips = {}, {}
     for row in rows:
         name = row["run_name"]
-        if not name.startswith("scaler/") or "/size:" not in name:
+        if name.startswith("scaler/") and name.split("/")[2].split(":")[0] in ("rows", "cols"):
+            if row.get("run_type") != "aggregate" or row.get("aggregate_name") == "median":
+                kind, shown = name.split("/")[2].split(":")
+                strips.setdefault((name.split("/")[1], kind), {})[int(shown)] = row["per_pixel"] * 1e9
+    for row in rows:
+        name = row["run_name"]
+        if not name.startswith("scaler/") or "/size:" not in name or name.split("/")[1] == "floor":
             continue
         if row.get("run_type") == "aggregate" and row.get("aggregate_name") != "median":
             continue
@@ -36,7 +42,17 @@ def main():
         "columns": "plain column loop",
         "sdl": "SDL_BlitScaled, 32-bit, colour key",
     }
-    fig, ax = plt.subplots(figsize=(7, 5.5))
+    fig, (ax, strip_ax) = plt.subplots(1, 2, figsize=(12, 5.5))
+    for (scaler, kind), points in sorted(strips.items()):
+        shown = sorted(points)
+        strip_ax.plot(shown, [points[k] for k in shown], "o-" if kind == "rows" else "s--", markersize=4,
+                      label="%s, %s of the 256-pixel square" % (scaler, "rows" if kind == "rows" else "columns"))
+    strip_ax.set_yscale("log")
+    strip_ax.set_xlabel("rows (or columns) left by the window")
+    strip_ax.set_ylabel("time per pixel drawn, ns")
+    strip_ax.set_title("Clipped strips against the memset floor")
+    strip_ax.grid(True, which="both", alpha=0.3)
+    strip_ax.legend(fontsize=7)
     for scaler, style in (("sdl", "s-"), ("columns", "o-"), ("ours", "D-")):
         if scaler in series:
             sizes = sorted(series[scaler])

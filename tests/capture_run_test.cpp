@@ -200,14 +200,16 @@ struct UsageCase {
     std::vector<std::string> arguments;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* out)
+void printArguments(const std::vector<std::string>& arguments, std::ostream* out)
 {
     const char* space = "";
-    for (const std::string& argument : c.arguments) {
+    for (const std::string& argument : arguments) {
         *out << space << argument;
         space = " ";
     }
 }
+
+void PrintTo(const UsageCase& c, std::ostream* out) { printArguments(c.arguments, out); }
 
 class CaptureRunUsage : public ::testing::TestWithParam<UsageCase> {};
 
@@ -276,7 +278,7 @@ struct KeysFileCase {
     bool standardInput;
 };
 
-void PrintTo(const KeysFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeysFileCase& c, std::ostream* out) { *out << (c.standardInput ? "from standard input" : "from a file"); }
 
 class CaptureRunKeysFile : public ::testing::TestWithParam<KeysFileCase> {};
 
@@ -354,7 +356,7 @@ struct WriteFailureCase {
     const char* message;  // the line on standard error
 };
 
-void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriteFailureCase& c, std::ostream* out) { printArguments(c.arguments, out); }
 
 class CaptureRunWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 

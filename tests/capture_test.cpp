@@ -377,10 +377,7 @@ struct NameDigitsCase {
     std::size_t digits;
 };
 
-void PrintTo(const NameDigitsCase& c, std::ostream* out)
-{
-    *out << "keys \"" << c.keys << "\" idle " << c.idle;
-}
+void PrintTo(const NameDigitsCase& c, std::ostream* out) { *out << "keys \"" << c.keys << "\" idle " << c.idle; }
 
 class CaptureFrameNames : public ::testing::TestWithParam<NameDigitsCase> {};
 

@@ -28,6 +28,21 @@ Bytes randomSprite(std::mt19937& random)
     return sprite;
 }
 
+// Sprite columns (what a screen row shows) of three kinds in turn: every
+// texel a colour, every texel 0, and random; so that whole rows of the square
+// come out opaque, clear or mixed.
+Bytes stripedSprite(std::mt19937& random)
+{
+    Bytes sprite = randomSprite(random);
+    for (int row = 0; row < spriteSize; ++row) {
+        for (int column = 0; column < spriteSize; column += 3) {
+            sprite[row * spriteSize + column] = static_cast<std::uint8_t>(random() % 255 + 1);
+            if (column + 1 < spriteSize) sprite[row * spriteSize + column + 1] = 0;
+        }
+    }
+    return sprite;
+}
+
 Bytes randomFrame(std::mt19937& random)
 {
     Bytes frame(frameBytes);
@@ -85,7 +100,7 @@ TEST(FastScaler, SquaresThatMatterComeOutAsTheColumnLoopDrawsThem)
     std::mt19937 random(7);
     for (const Case& c : cases) {
         for (int trial = 0; trial < 20; ++trial) {
-            Bytes sprite = randomSprite(random);
+            Bytes sprite = trial % 2 == 0 ? randomSprite(random) : stripedSprite(random);
             Bytes frame = randomFrame(random);
             EXPECT_TRUE(drawsLikeTheColumnLoop(c.object, c.window, sprite, frame)) << c.what << ": nothing drawn";
         }

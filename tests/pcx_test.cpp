@@ -2,6 +2,7 @@
 // and loadPicture.
 #include "image/pcx.h"
 #include "pcx_encode.h"
+#include "pcx_peer.h"
 #include "platform/headless/headless.h"
 #include "support/demo_run.h"
 
@@ -282,6 +283,13 @@ TEST_F(PcxTest, AnyStreamDecodesAsOnePixelPerPassWouldIncludingWhatAFailedDecode
         ASSERT_EQ(status, expected.complete ? 0 : -1) << "trial " << trial;
         ASSERT_NE(image.pixels, nullptr);
         ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), image.pixels)) << "trial " << trial;
+        // The benchmarks' peer decoder, which sets the figure ours is held
+        // to, must do the same work: the same pixels, the same verdict.
+        Bytes peer(frameBytes + bench::peerSlack);
+        ASSERT_EQ(bench::peerDecode(stream.data(), stream.size(), peer.data()), expected.complete) << "trial " << trial;
+        if (expected.complete) {
+            ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), peer.begin())) << "trial " << trial;
+        }
     }
 }
 

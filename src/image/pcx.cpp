@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -39,6 +40,23 @@ PcxResult streamEnded(std::FILE* handle)
 {
     const int error = std::ferror(handle) ? errno : 0;
     return {error != 0 ? PcxFailure::cannotRead : PcxFailure::endsEarly, error};
+}
+
+// Where the stretch of literals that goes on at readBuffer[from] ends: at
+// the first run marker before limit, or at limit. Eight bytes are looked at
+// a time: a byte is a marker when its top two bits are set.
+std::uint32_t literalsEnd(std::uint32_t from, std::uint32_t limit)
+{
+    static_assert(pcxRunMarker == 0xC0 && std::endian::native == std::endian::little);
+    while (from + 8 <= limit) {
+        std::uint64_t word;
+        std::memcpy(&word, readBuffer + from, sizeof word);
+        const std::uint64_t markers = word & (word << 1) & 0x8080808080808080u;
+        if (markers != 0) return from + static_cast<std::uint32_t>(std::countr_zero(markers) / 8);
+        from += 8;
+    }
+    while (from < limit && readBuffer[from] < pcxRunMarker) ++from;
+    return from;
 }
 
 // The next byte of the pixel stream.
@@ -89,8 +107,7 @@ PcxResult decodePcxPixels(std::FILE* handle, PcxImage* image)
         const std::uint8_t byte = readBuffer[bufferPosition];
         if (byte < pcxRunMarker) {
             const std::uint32_t limit = std::min<std::uint32_t>(bufferFill, bufferPosition + (frameBytes - written));
-            std::uint32_t end = bufferPosition + 1;
-            while (end < limit && readBuffer[end] < pcxRunMarker) ++end;
+            const std::uint32_t end = literalsEnd(bufferPosition + 1, limit);
             std::memcpy(image->pixels + written, readBuffer + bufferPosition, end - bufferPosition);
             written += end - bufferPosition;
             bufferPosition = static_cast<std::uint16_t>(end);

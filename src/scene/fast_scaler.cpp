@@ -55,20 +55,100 @@ void transposeBlock(Bytes16 rows[lanes])
     }
 }
 
-// 16 texels laid over 16 frame bytes; colour 0 keeps the frame's byte.
-Bytes16 laid(const std::uint8_t* texels, const std::uint8_t* out)
+// A row of texels laid over a row of the frame, a vector of V at a time;
+// colour 0 keeps the frame's byte. The last vector is laid from the right
+// edge back, so where the width is no multiple of V it overlaps the one
+// before it; both are worked out from the frame as it was, so the bytes they
+// share are stored twice with the same value. width is at least sizeof(V).
+template <typename V>
+inline void layVector(const std::uint8_t* texels, const std::uint8_t* under, std::uint8_t* to)
 {
-    const Bytes16 t = load16(texels);
-    const Bytes16 transparent = reinterpret_cast<Bytes16>(t == 0);
-    return (load16(out) & transparent) | (t & ~transparent);
+    V t;
+    V frameBytes;
+    std::memcpy(&t, texels, sizeof(V));
+    std::memcpy(&frameBytes, under, sizeof(V));
+    const V bytes = t == 0 ? frameBytes : t;
+    std::memcpy(to, &bytes, sizeof(V));
 }
+
+template <typename V>
+inline void layRow(const std::uint8_t* strip, std::uint8_t* out, int width)
+{
+    constexpr int size = sizeof(V);
+    alignas(V) std::uint8_t last[size];
+    layVector<V>(strip + width - size, out + width - size, last);
+    for (int c = 0; c + size <= width; c += size) layVector<V>(strip + c, out + c, out + c);
+    std::memcpy(out + width - size, last, size);
+}
+
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
 }  // namespace
 
+namespace {
+
+// What a strip holds over the square's width: only colour 0 (nothing to
+// draw), no colour 0 (a plain copy), or both.
+enum class Cover : std::uint8_t { clear, solid, mixed };
+
+Cover coverOf(const std::uint8_t* strip, int width)
+{
+    Bytes16 zeros = {};
+    Bytes16 colours = {};
+    auto take = [&](const std::uint8_t* at) {
+        const Bytes16 t = load16(at);
+        zeros |= reinterpret_cast<Bytes16>(t == 0);
+        colours |= t;
+    };
+    for (int c = 0; c + lanes <= width; c += lanes) take(strip + c);
+    take(strip + width - lanes);
+    bool anyZero = false;
+    bool anyColour = false;
+    for (int i = 0; i < lanes; ++i) {
+        anyZero |= zeros[i] != 0;
+        anyColour |= colours[i] != 0;
+    }
+    return !anyColour ? Cover::clear : anyZero ? Cover::mixed : Cover::solid;
+}
+
+// A few rows: each pixel fetched on its own costs less than turning whole
+// blocks of which these rows use one strip each. Colour 0 keeps the frame's
+// byte without a branch, which random transparency would mispredict.
+void drawFewRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame,
+                 const std::uint16_t* rowStart)
+{
+    const int width = placement.right - placement.left;
+    std::uint16_t v = placement.vStart;
+    std::uint8_t* out = frame + placement.top * screenWidth + placement.left;
+    for (int r = placement.top; r < placement.bottom; ++r, out += screenWidth) {
+        const std::uint8_t* column = sprite + texel(v);
+        for (int c = 0; c < width; ++c) {
+            const std::uint8_t colour = column[rowStart[c]];
+            out[c] = colour != 0 ? colour : out[c];
+        }
+        v = static_cast<std::uint16_t>(v + placement.step);
+    }
+}
+
+// Rows of up to this many: drawFewRows.
+constexpr int fewRows = 2;
+// Squares this wide or wider have their strips sorted by what they hold
+// (a branch a row); in narrower ones that costs more than the copies save.
+constexpr int classifiedWidth = 96;
+
+}  // namespace
+
+// Where the processor has AVX2 (x86-64 under Linux), a second copy of the
+// drawing built for it is chosen at load time: the rows are then laid 32
+// bytes at a time with one blend each.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame)
 {
     const int width = placement.right - placement.left;
-    if (width <= 0 || placement.top >= placement.bottom) return;
+    const int height = placement.bottom - placement.top;
+    if (width <= 0 || height <= 0) return;
     // Too narrow to fill one block: transposing costs more than it saves.
     if (width < lanes) {
         drawColumns(placement, sprite, frame);
@@ -77,45 +157,61 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
     const int blocksAcross = (width + lanes - 1) / lanes;
 
     // Step across, on to the end of the last block of 16 columns.
-    std::uint8_t rowShown[screenWidth];  // the sprite row each column shows
+    std::uint16_t rowStart[screenWidth];  // where the sprite row each column shows starts
     std::uint16_t u = placement.uStart;
     for (int c = 0; c < blocksAcross * lanes; ++c) {
-        rowShown[c] = static_cast<std::uint8_t>(spriteRowShown(texel(u)));
+        rowStart[c] = static_cast<std::uint16_t>(spriteRowShown(texel(u)) * spriteSize);
         u = static_cast<std::uint16_t>(u + placement.step);
     }
+    if (height <= fewRows) {
+        drawFewRows(placement, sprite, frame, rowStart);
+        return;
+    }
 
-    // Which blocks of 16 sprite columns the rows show.
-    bool columnsShown[spriteSize / lanes] = {};
+    // Which sprite columns the rows show.
+    bool columnsShown[spriteSize] = {};
     std::uint16_t v = placement.vStart;
     for (int r = placement.top; r < placement.bottom; ++r) {
-        columnsShown[texel(v) / lanes] = true;
+        columnsShown[texel(v)] = true;
         v = static_cast<std::uint16_t>(v + placement.step);
     }
 
-    // Transpose.
+    // Transpose, and find out what each strip shown holds.
     alignas(lanes) std::uint8_t strips[spriteSize][screenWidth];
+    Cover cover[spriteSize];
     for (int columns = 0; columns < spriteSize; columns += lanes) {
-        if (!columnsShown[columns / lanes]) continue;
+        bool any = false;
+        for (int i = 0; i < lanes; ++i) any |= columnsShown[columns + i];
+        if (!any) continue;
         for (int across = 0; across < blocksAcross * lanes; across += lanes) {
             Bytes16 block[lanes];
-            for (int i = 0; i < lanes; ++i) block[i] = load16(sprite + rowShown[across + i] * spriteSize + columns);
+            for (int i = 0; i < lanes; ++i) block[i] = load16(sprite + rowStart[across + i] + columns);
             transposeBlock(block);
             for (int i = 0; i < lanes; ++i) store16(&strips[columns + i][across], block[i]);
         }
+        for (int i = 0; i < lanes; ++i) {
+            if (!columnsShown[columns + i]) continue;
+            cover[columns + i] = width >= classifiedWidth ? coverOf(strips[columns + i], width) : Cover::mixed;
+        }
     }
 
-    // Step down and draw. The last 16 columns are laid from the right edge
-    // back, so where the width is no multiple of 16 they overlap the block
-    // before them; both are worked out from the frame as it was, so the
-    // bytes they share are stored twice with the same value.
+    // Step down and draw.
     v = placement.vStart;
     std::uint8_t* out = frame + placement.top * screenWidth + placement.left;
     for (int r = placement.top; r < placement.bottom; ++r, out += screenWidth) {
-        const std::uint8_t* strip = strips[texel(v)];
-        const Bytes16 last = laid(strip + width - lanes, out + width - lanes);
-        for (int c = 0; c + lanes <= width; c += lanes) store16(out + c, laid(strip + c, out + c));
-        store16(out + width - lanes, last);
+        const int shown = texel(v);
         v = static_cast<std::uint16_t>(v + placement.step);
+        const std::uint8_t* strip = strips[shown];
+        if (cover[shown] == Cover::clear) continue;
+        if (cover[shown] == Cover::solid) {
+            std::memcpy(out, strip, static_cast<std::size_t>(width));
+            continue;
+        }
+        if (width >= 32) {
+            layRow<Bytes32>(strip, out, width);
+        } else {
+            layRow<Bytes16>(strip, out, width);
+        }
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace {
 
 struct DriverCase {
@@ -59,7 +57,7 @@ struct UnusableDriverCase {
     const char* expected;  // after "spritedemo: cannot open a window: SDL_VIDEODRIVER=", before the hint
 };
 
-void PrintTo(const UnusableDriverCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnusableDriverCase& c, std::ostream* out) { *out << c.expected; }
 
 class UnusableDriverTest : public testing::TestWithParam<UnusableDriverCase> {};
 

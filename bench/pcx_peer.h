@@ -1,0 +1,21 @@
+// The fastest decoder of our pictures' pixel stream we know how to write,
+// for the PCX benchmark to measure ours against: the whole file in memory,
+// no chunks, no heap, no state kept between calls. It decodes to the same
+// 64,000 bytes as decodePcxPixels (tests/pcx_peer_test.cpp holds it to that).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bench {
+
+// Room the peer needs in out beyond the 64,000 pixels: it stores whole
+// vectors past the end of a short run.
+inline constexpr std::size_t peerSlack = 64;
+
+// Decodes the pixel stream of stream[0, size) (the file after its header)
+// into out, which holds 64,000 + peerSlack bytes. False when the stream ends
+// before 64,000 pixels.
+bool peerDecode(const std::uint8_t* stream, std::size_t size, std::uint8_t* out);
+
+}  // namespace bench
