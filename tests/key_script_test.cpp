@@ -1,6 +1,7 @@
 // The key text of the capture tool, and how the headless console plays it
 // back to the program's polls.
 #include "platform/headless/headless.h"
+#include "platform/key_script.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-using headless::KeyStep;
+using platform::KeyStep;
 
 struct ParseCase {
     const char* text;
@@ -45,7 +46,7 @@ class KeyScriptParse : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(KeyScriptParse, GivesTheSteps)
 {
     std::string error;
-    auto steps = headless::parseKeyScript(GetParam().text, &error);
+    auto steps = platform::parseKeyScript(GetParam().text, &error);
     ASSERT_TRUE(steps) << error;
     EXPECT_EQ(describe(*steps), describe(GetParam().steps));
 }
@@ -81,7 +82,7 @@ class KeyScriptReject : public ::testing::TestWithParam<BadCase> {};
 TEST_P(KeyScriptReject, SaysWhy)
 {
     std::string error;
-    EXPECT_FALSE(headless::parseKeyScript(GetParam().text, &error));
+    EXPECT_FALSE(platform::parseKeyScript(GetParam().text, &error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeyScriptReject,
 std::string playBack(const char* text, std::uint32_t idle, std::size_t maxPolls = 100)
 {
     headless::Session session;
-    session.keys = headless::parseKeyScript(text).value();
+    session.keys = platform::parseKeyScript(text).value();
     session.idlePolls = idle;
     headless::begin(std::move(session));
     std::string seen;

@@ -2,50 +2,36 @@
 // DOS console, the C heap. Depends on: SDL2, platform_common.
 //
 // The window opens when the program enters mode 13h and is hidden when it
-// leaves it. Each shown frame stays up for one refresh: vsync where the
-// renderer has it, otherwise a 70 Hz deadline timer, the refresh of mode 13h.
+// leaves it. Each shown frame stays up for one refresh (pacing.h).
 #include "platform/platform.h"
 #include "platform/vga_palette.h"
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
 #include "platform/window/geometry.h"
+#include "platform/window/held_output.h"
 #include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
+#include "platform/window/pacing.h"
 #include "platform/window/title.h"
 #include "platform/problem_line.h"
 
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace window {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 using platform::pictureBytes;
 using platform::pictureHeight;
 using platform::pictureWidth;
-constexpr Clock::duration mode13hRefresh = std::chrono::nanoseconds(1'000'000'000 / 70);
-
-struct Pacing {
-    bool vsync = false;
-    Clock::duration refresh = mode13hRefresh;
-    bool started = false;
-    Clock::time_point refreshBegan{};  // of the frame on the screen
-    bool presentedLast = false;        // or only waited, being the same as the one before
-};
 
 struct State {
     std::array<std::uint8_t, platform::displayMemorySize> display{};
@@ -92,42 +78,6 @@ State& state()
     cannotOpenWindow(std::string("spritedemo: cannot open a window: ") + SDL_GetError());
 }
 
-// SDL tries one video driver after another, and one that fails can write
-// lines of its own (libwayland: "XDG_RUNTIME_DIR is invalid"). They are held
-// back while SDL starts and passed on only if a window can open, so that the
-// failure is one line.
-struct HeldOutput {
-    int original = -1;
-    std::FILE* held = nullptr;
-};
-
-HeldOutput holdStandardError()
-{
-    HeldOutput output;
-    std::fflush(stderr);
-    output.held = std::tmpfile();
-    if (!output.held) return output;
-    output.original = dup(STDERR_FILENO);
-    if (output.original >= 0 && dup2(fileno(output.held), STDERR_FILENO) >= 0) return output;
-    if (output.original >= 0) close(output.original);
-    std::fclose(output.held);
-    return {};
-}
-
-void releaseStandardError(HeldOutput* output, bool passOn)
-{
-    if (output->original < 0) return;
-    std::fflush(stderr);
-    dup2(output->original, STDERR_FILENO);
-    close(output->original);
-    if (passOn) {
-        std::rewind(output->held);
-        char chunk[512];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, output->held)) std::fwrite(chunk, 1, n, stderr);
-    }
-    std::fclose(output->held);
-}
-
 void startVideo(State* s)
 {
     if (s->videoStarted) return;
@@ -149,8 +99,8 @@ void startVideo(State* s)
     } else if (invisibleDriverRefused(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
         failure = noWindowLine(display, wayland, nullptr);
     }
-    releaseStandardError(&output, failure.empty());
-    if (!failure.empty()) cannotOpenWindow(failure);
+    std::string written = releaseStandardError(&output, failure.empty());
+    if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written));
     endWhenDisplayIsLost();
     watchKeyReleases();
     std::atexit(SDL_Quit);
@@ -275,37 +225,6 @@ void show(State* s)
         SDL_RenderCopy(s->renderer, source, nullptr, &target);
     }
     SDL_RenderPresent(s->renderer);
-}
-
-// Keeps the frame on the screen for one refresh. A frame presented with vsync
-// has waited for its refresh in the present; otherwise the wait is on a fixed
-// grid of deadlines, so the rate does not drift. A frame that comes after its
-// deadline waits no more (making and presenting the next frame takes longer
-// than a refresh already) and starts the grid again.
-void holdForOneRefresh(Pacing* p, bool presented)
-{
-    Clock::time_point now = Clock::now();
-    if (p->vsync && presented) {
-        // A renderer can claim vsync and not wait (a hidden window, some
-        // virtual displays): two presents in a row less than half a refresh
-        // apart show it, and the loop must not spin then.
-        if (p->started && p->presentedLast && now - p->refreshBegan < p->refresh / 2) {
-            now = p->refreshBegan + p->refresh;
-            std::this_thread::sleep_until(now);
-        }
-        p->refreshBegan = now;
-    } else {
-        Clock::duration period = p->vsync ? p->refresh : mode13hRefresh;
-        Clock::time_point next = p->started ? p->refreshBegan + period : now + period;
-        if (next <= now) {
-            next = now;
-        } else {
-            std::this_thread::sleep_until(next);
-        }
-        p->refreshBegan = next;
-    }
-    p->started = true;
-    p->presentedLast = presented;
 }
 
 void toggleFullScreen(State* s)
