@@ -145,3 +145,39 @@ INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptPlayBack,
                                            PlayCase{"\\p2;\\x03", 0, "..!"}));
 
 }  // namespace
+
+// What the window writes while it records: every byte, after the polls
+// before it that found none, read back by the parser into the same steps and
+// played back to the program at the same polls.
+TEST(KeyScriptWriter, WritesWhatPlaysBackAtTheSamePolls)
+{
+    platform::KeyScriptWriter writer;
+    std::vector<KeyStep> expected;
+    std::uint32_t pause = 0;
+    for (int character = 0; character < 256; ++character) {
+        for (int poll = 0; poll < character % 3; ++poll) platform::notePollWithoutKey(&writer);
+        pause += static_cast<std::uint32_t>(character % 3);
+        platform::noteKeyRead(&writer, static_cast<std::uint8_t>(character));
+        expected.push_back(key(static_cast<std::uint8_t>(character), pause));
+        pause = 0;
+    }
+    for (int poll = 0; poll < 4; ++poll) platform::notePollWithoutKey(&writer);
+    expected.push_back(pauseOnly(4));
+    std::string text = platform::writtenScript(writer);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    std::string error;
+    auto steps = platform::parseKeyScript(text, &error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(describe(*steps), describe(expected));
+
+    platform::KeyScriptWriter session;
+    for (char seen : std::string("..1.. t...\x1b")) {
+        if (seen == '.') {
+            platform::notePollWithoutKey(&session);
+        } else {
+            platform::noteKeyRead(&session, static_cast<std::uint8_t>(seen));
+        }
+    }
+    EXPECT_EQ(platform::writtenScript(session), "\\p2;1\\p2; t\\p3;\\e");
+    EXPECT_EQ(playBack(platform::writtenScript(session).c_str(), 0), "..1.. t...E!");
+}

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace platform {
 
@@ -70,6 +71,46 @@ std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::s
     }
     if (pause > 0) steps.push_back({pause, std::nullopt});
     return steps;
+}
+
+namespace {
+
+void appendPause(std::string* text, std::uint32_t polls)
+{
+    if (polls > 0) *text += "\\p" + std::to_string(polls) + ";";
+}
+
+}  // namespace
+
+void notePollWithoutKey(KeyScriptWriter* writer)
+{
+    if (writer->pollsWithoutKey < 0xFFFFFFFFu) ++writer->pollsWithoutKey;  // as the parser caps a pause
+}
+
+// Printable characters as themselves, the rest escaped: the script stays one
+// line of text, and a file's ending newline is never taken for a key.
+void noteKeyRead(KeyScriptWriter* writer, std::uint8_t character)
+{
+    appendPause(&writer->text, writer->pollsWithoutKey);
+    writer->pollsWithoutKey = 0;
+    if (character == escapeKey) {
+        writer->text += "\\e";
+    } else if (character == '\\') {
+        writer->text += "\\\\";
+    } else if (character >= ' ' && character < 0x7F) {
+        writer->text += static_cast<char>(character);
+    } else {
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02x", character);
+        writer->text += escape;
+    }
+}
+
+std::string writtenScript(const KeyScriptWriter& writer)
+{
+    std::string text = writer.text;
+    appendPause(&text, writer.pollsWithoutKey);
+    return text;
 }
 
 }  // namespace platform

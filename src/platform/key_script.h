@@ -23,4 +23,16 @@ struct KeyStep {
 // Returns nothing for a malformed escape; `error` then says what is wrong.
 std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::string* error = nullptr);
 
+// A key script as it is written while a session goes on: each key read at the
+// poll that read it, after a \pN; for the N polls before it that found none.
+struct KeyScriptWriter {
+    std::string text;
+    std::uint32_t pollsWithoutKey = 0;  // since the last key, not yet written
+};
+
+void notePollWithoutKey(KeyScriptWriter* writer);
+void noteKeyRead(KeyScriptWriter* writer, std::uint8_t character);
+// The text so far, with the polls since the last key as its pause.
+std::string writtenScript(const KeyScriptWriter& writer);
+
 }  // namespace platform

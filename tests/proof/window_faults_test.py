@@ -164,6 +164,7 @@ def check_quick_full_screen(program, folder, env):
         until("the window manager", lambda: "window id" in run([XPROP, "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                                env=env).stdout)
         for presses, expected in ((50, (1280, 960)), (51, SCREEN)):
+            window_test.forget_window(env)
             demo = Demo(program, folder, env, window_manager=True)
             try:
                 done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)

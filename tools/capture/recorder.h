@@ -19,10 +19,6 @@
 namespace capture {
 
 // A file that cannot be made or written.
-struct OutputError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 struct Recorder {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;

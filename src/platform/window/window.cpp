@@ -9,7 +9,9 @@
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
 #include "platform/window/geometry.h"
+#include "platform/window/frame_log.h"
 #include "platform/window/held_output.h"
+#include "platform/window/keep_session.h"
 #include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
 #include "platform/window/pacing.h"
@@ -56,6 +58,7 @@ struct State {
     platform::TypeAhead typeAhead;
     Pacing pacing;
     std::vector<std::string> problems;  // reported so far, for the title
+    KeptSession kept;                    // screenshots, recordings, the window's place
 };
 
 // Constructed on first use; the heap needs none of it, so the static
@@ -133,12 +136,15 @@ void destroyTextures(State* s)
     s->picture = nullptr;
 }
 
+void toggleFullScreen(State* s);
+
 void openWindow(State* s)
 {
     Size size{1280, 960};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
-    s->window = SDL_CreateWindow(windowTitle(s->problems).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+    WindowPlace place = rememberedPlace(&s->kept, size);
+    s->window = SDL_CreateWindow(sessionTitle(s->problems, s->kept).c_str(), place.x, place.y, place.width, place.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -163,6 +169,7 @@ void openWindow(State* s)
     }
     createTextures(s);
     SDL_StartTextInput();
+    if (place.fullScreen) toggleFullScreen(s);
 }
 
 // Scales the picture up by whole numbers, without blur, into the magnified
@@ -231,9 +238,12 @@ void toggleFullScreen(State* s)
 {
     if (!s->window) return;
     s->fullScreen = !s->fullScreen;
+    s->kept.place.fullScreen = s->fullScreen;
     SDL_SetWindowFullscreen(s->window, s->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s->redrawWanted = true;
 }
+
+void updateTitle(State* s);
 
 void handleEvent(State* s, const SDL_Event* event)
 {
@@ -253,6 +263,9 @@ void handleEvent(State* s, const SDL_Event* event)
             break;
         default:
             break;
+        }
+        if (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            notePlace(&s->kept, s->window);
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -275,6 +288,12 @@ void handleEvent(State* s, const SDL_Event* event)
             s->breakPending = true;
         } else if (keys.action == KeyAction::toggleFullScreen) {
             toggleFullScreen(s);
+        } else if (keys.action == KeyAction::screenshot) {
+            takeScreenshot(&s->kept, s->shownPixels.data(), s->shownDac);
+            updateTitle(s);
+        } else if (keys.action == KeyAction::toggleRecording) {
+            toggleRecording(&s->kept);
+            updateTitle(s);
         } else {
             typeKeystrokes(&s->typeAhead, &keys);
         }
@@ -283,6 +302,11 @@ void handleEvent(State* s, const SDL_Event* event)
     default:
         break;
     }
+}
+
+void updateTitle(State* s)
+{
+    if (s->window) SDL_SetWindowTitle(s->window, sessionTitle(s->problems, s->kept).c_str());
 }
 
 void handleWaitingEvents(State* s)
@@ -348,6 +372,7 @@ void frameShown()
     // presented again; it only waits its refresh.
     bool changed = window::pictureChanged(&s);
     if (changed) window::show(&s);
+    window::logShownFrame(s.display.data(), s.dac);
     window::holdForOneRefresh(&s.pacing, changed);
 }
 
@@ -358,7 +383,9 @@ bool keyWaiting()
     window::handleWaitingEvents(&s);
     if (s.breakPending) throw ProgramBreak{};
     window::showLaterStores(&s);
-    return platform::characterWaiting(&s.typeAhead);
+    bool waiting = platform::characterWaiting(&s.typeAhead);
+    if (!waiting) window::notePollWithoutKey(&s.kept);
+    return waiting;
 }
 
 std::uint8_t readKey()
@@ -367,7 +394,11 @@ std::uint8_t readKey()
     window::startVideo(&s);
     for (;;) {
         window::handleWaitingEvents(&s);
-        if (platform::characterWaiting(&s.typeAhead)) return platform::takeCharacter(&s.typeAhead);
+        if (platform::characterWaiting(&s.typeAhead)) {
+            std::uint8_t character = platform::takeCharacter(&s.typeAhead);
+            window::noteKeyRead(&s.kept, character);
+            return character;
+        }
         // A read left waiting once the window has closed would never return.
         if (s.breakPending) throw ProgramBreak{};
         window::showLaterStores(&s);
@@ -385,7 +416,7 @@ void reportProblem(const char* text)
     writeProblemLine(text);
     auto& s = state();
     s.problems.emplace_back(text);
-    if (s.window) SDL_SetWindowTitle(s.window, window::windowTitle(s.problems).c_str());
+    window::updateTitle(&s);
 }
 
 }  // namespace platform
