@@ -216,32 +216,18 @@ def check_closed_standard_streams(program, folder, env):
         demo.stop()
 
 
-def main():
-    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
-    missing = window_test.tools_missing()
-    if missing:
-        print(missing)
-        return 77
-
-    scratch, folder, env = window_test.prepare(pictures, "spritedemo-window-faults-")
+def check_all(program, capture, scratch, folder, env):
     env.pop("WAYLAND_DISPLAY", None)
-    server, display = start_xvfb()
-    env["DISPLAY"] = display
-    try:
-        expected = expected_frame(capture, folder, scratch)
-        check_unusable_drivers(program, folder, env)
-        check_closed_standard_streams(program, folder, env)
-        check_huge_window(program, folder, env, expected, scratch)
-        check_quick_full_screen(program, folder, env)
-        check_display_lost(program, folder, env)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+    expected = expected_frame(capture, folder, scratch)
+    check_unusable_drivers(program, folder, env)
+    check_closed_standard_streams(program, folder, env)
+    check_huge_window(program, folder, env, expected, scratch)
+    check_quick_full_screen(program, folder, env)
+    check_display_lost(program, folder, env)
+
+
+def main():
+    return window_test.run_checks("spritedemo-window-faults-", [check_all])
 
 
 if __name__ == "__main__":

@@ -14,7 +14,6 @@ events from xdotool:
   title says why a screenshot could not be kept.
 """
 import os
-import shutil
 import sys
 
 from PIL import Image
@@ -219,25 +218,10 @@ def check_window_file(program, folder, env):
 
 
 def main():
-    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
-    missing = window_test.tools_missing()
-    if missing:
-        print(missing)
-        return 77
-    scratch, folder, env = window_test.prepare(pictures, "spritedemo-window-keep-")
-    server, display = window_test.start_xvfb()
-    env["DISPLAY"] = display
-    try:
-        check_session(program, capture, folder, env, scratch)
-        check_window_file(program, folder, env)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+    return window_test.run_checks("spritedemo-window-keep-", [
+        lambda program, capture, scratch, folder, env: check_session(program, capture, folder, env, scratch),
+        lambda program, capture, scratch, folder, env: check_window_file(program, folder, env),
+    ])
 
 
 if __name__ == "__main__":

@@ -302,6 +302,30 @@ def forget_window(env):
         os.remove(window_file(env))
 
 
+def run_checks(prefix, checks):
+    """Each check(scratch, folder, env) under an Xvfb of their own, in a
+    scratch folder from prepare(); the exit status of the test."""
+    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+    missing = tools_missing()
+    if missing:
+        print(missing)
+        return 77
+    scratch, folder, env = prepare(pictures, prefix)
+    server, display = start_xvfb()
+    env["DISPLAY"] = display
+    try:
+        for check in checks:
+            check(program, capture, scratch, folder, env)
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
 def main():
     program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
     missing = tools_missing()
