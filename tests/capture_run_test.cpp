@@ -276,6 +276,8 @@ struct KeysFileCase {
     bool standardInput;
 };
 
+void PrintTo(const KeysFileCase& c, std::ostream* out) { *out << c.name; }
+
 class CaptureRunKeysFile : public ::testing::TestWithParam<KeysFileCase> {};
 
 TEST_P(CaptureRunKeysFile, TakesAScriptLongerThanAnArgument)
@@ -351,6 +353,8 @@ struct WriteFailureCase {
     Launch launch;
     const char* message;  // the line on standard error
 };
+
+void PrintTo(const WriteFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class CaptureRunWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 

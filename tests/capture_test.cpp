@@ -377,6 +377,8 @@ struct NameDigitsCase {
     std::size_t digits;
 };
 
+void PrintTo(const NameDigitsCase& c, std::ostream* out) { *out << "keys \"" << c.keys << "\" idle " << c.idle; }
+
 class CaptureFrameNames : public ::testing::TestWithParam<NameDigitsCase> {};
 
 // The names of the last frames a run can show sort after those before them.

@@ -57,6 +57,8 @@ struct UnusableDriverCase {
     const char* expected;  // after "spritedemo: cannot open a window: SDL_VIDEODRIVER=", before the hint
 };
 
+void PrintTo(const UnusableDriverCase& c, std::ostream* out) { *out << c.name; }
+
 class UnusableDriverTest : public testing::TestWithParam<UnusableDriverCase> {};
 
 TEST_P(UnusableDriverTest, NamesTheDriverWhyAndWhatToDo)
