@@ -95,9 +95,10 @@ need_node() {
     fi
 }
 
-# What the demo alone needs: the compiler, CMake and Ninja, SDL2.
-demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev)
+# What the demo alone needs: the compiler, CMake and Ninja, SDL2, and libspng
+# for the window's screenshots.
+demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev)
 # What every build of the whole tree needs beyond that: GoogleTest and Google
-# Benchmark, giflib and libspng for the capture tool's GIF and PNG files (the
-# tests read them back with the same libraries).
-build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgif-dev libspng-dev)
+# Benchmark, giflib for the capture tool's GIF files (the tests read them back
+# with the same library).
+build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgif-dev)

@@ -385,7 +385,7 @@ class CaptureFrameNames : public ::testing::TestWithParam<NameDigitsCase> {};
 TEST_P(CaptureFrameNames, SortForEveryFrameTheRunCanShow)
 {
     const NameDigitsCase& c = GetParam();
-    auto keys = headless::parseKeyScript(c.keys);
+    auto keys = platform::parseKeyScript(c.keys);
     ASSERT_TRUE(keys);
     std::size_t digits = capture::frameNameDigits(*keys, c.idle);
     EXPECT_EQ(digits, c.digits);

@@ -1,6 +1,7 @@
 // The key text of the capture tool, and how the headless console plays it
 // back to the program's polls.
 #include "platform/headless/headless.h"
+#include "platform/key_script.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-using headless::KeyStep;
+using platform::KeyStep;
 
 struct ParseCase {
     const char* text;
@@ -45,7 +46,7 @@ class KeyScriptParse : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(KeyScriptParse, GivesTheSteps)
 {
     std::string error;
-    auto steps = headless::parseKeyScript(GetParam().text, &error);
+    auto steps = platform::parseKeyScript(GetParam().text, &error);
     ASSERT_TRUE(steps) << error;
     EXPECT_EQ(describe(*steps), describe(GetParam().steps));
 }
@@ -81,7 +82,7 @@ class KeyScriptReject : public ::testing::TestWithParam<BadCase> {};
 TEST_P(KeyScriptReject, SaysWhy)
 {
     std::string error;
-    EXPECT_FALSE(headless::parseKeyScript(GetParam().text, &error));
+    EXPECT_FALSE(platform::parseKeyScript(GetParam().text, &error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeyScriptReject,
 std::string playBack(const char* text, std::uint32_t idle, std::size_t maxPolls = 100)
 {
     headless::Session session;
-    session.keys = headless::parseKeyScript(text).value();
+    session.keys = platform::parseKeyScript(text).value();
     session.idlePolls = idle;
     headless::begin(std::move(session));
     std::string seen;
@@ -144,3 +145,39 @@ INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptPlayBack,
                                            PlayCase{"\\p2;\\x03", 0, "..!"}));
 
 }  // namespace
+
+// What the window writes while it records: every byte, after the polls
+// before it that found none, read back by the parser into the same steps and
+// played back to the program at the same polls.
+TEST(KeyScriptWriter, WritesWhatPlaysBackAtTheSamePolls)
+{
+    platform::KeyScriptWriter writer;
+    std::vector<KeyStep> expected;
+    std::uint32_t pause = 0;
+    for (int character = 0; character < 256; ++character) {
+        for (int poll = 0; poll < character % 3; ++poll) platform::notePollWithoutKey(&writer);
+        pause += static_cast<std::uint32_t>(character % 3);
+        platform::noteKeyRead(&writer, static_cast<std::uint8_t>(character));
+        expected.push_back(key(static_cast<std::uint8_t>(character), pause));
+        pause = 0;
+    }
+    for (int poll = 0; poll < 4; ++poll) platform::notePollWithoutKey(&writer);
+    expected.push_back(pauseOnly(4));
+    std::string text = platform::writtenScript(writer);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    std::string error;
+    auto steps = platform::parseKeyScript(text, &error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ(describe(*steps), describe(expected));
+
+    platform::KeyScriptWriter session;
+    for (char seen : std::string("..1.. t...\x1b")) {
+        if (seen == '.') {
+            platform::notePollWithoutKey(&session);
+        } else {
+            platform::noteKeyRead(&session, static_cast<std::uint8_t>(seen));
+        }
+    }
+    EXPECT_EQ(platform::writtenScript(session), "\\p2;1\\p2; t\\p3;\\e");
+    EXPECT_EQ(playBack(platform::writtenScript(session).c_str(), 0), "..1.. t...E!");
+}

@@ -13,6 +13,12 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_faults_test.py
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.FaultsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # What the window keeps: screenshots and a recording held against the
+  # capture tool, frame for frame, and the remembered window.
+  add_test(NAME window.KeepsWhatWasSeen
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_keep_test.py
+                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.KeepsWhatWasSeen PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 # The web server, against 127.0.0.1: what it serves and how it holds up
 # under idle and half-sent connections. It builds nothing, so once is enough.

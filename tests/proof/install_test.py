@@ -122,8 +122,9 @@ def main():
             raise Failure("dpkg-deb -x: " + done.stderr)
         games = os.path.join(root, "usr/games")
         server, display = window_test.start_xvfb()
-        env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
-        env.update(HOME=home, DISPLAY=display, PATH=games + os.pathsep + env.get("PATH", ""))
+        env = {key: value for key, value in os.environ.items() if not key.startswith(("SDL_", "XDG_"))}
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), DISPLAY=display,
+                   PATH=games + os.pathsep + env.get("PATH", ""))
 
         check_commands(games, home, env, version)
         check_capture(games, build, home, env, scratch)

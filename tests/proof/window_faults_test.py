@@ -71,10 +71,11 @@ def check_display_lost(program, folder, env):
 
 def geometry(demo):
     """The window's size as the X server has it."""
-    found = demo.xdotool("getwindowgeometry", "--shell", demo.window).stdout
-    fields = dict(line.split("=", 1) for line in found.split())
+    found = demo.xdotool("getwindowgeometry", "--shell", demo.window)
+    fields = dict(line.split("=", 1) for line in found.stdout.split())
     if "WIDTH" not in fields:
-        raise Failure("the window is gone; spritedemo's status: %s" % demo.process.poll())
+        raise Failure("the window is gone (xdotool: %r); spritedemo's status: %s, stderr: %r"
+                      % (found.stderr.strip(), demo.process.poll(), demo.stderr()))
     return int(fields["WIDTH"]), int(fields["HEIGHT"])
 
 
@@ -164,6 +165,7 @@ def check_quick_full_screen(program, folder, env):
         until("the window manager", lambda: "window id" in run([XPROP, "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                                env=env).stdout)
         for presses, expected in ((50, (1280, 960)), (51, SCREEN)):
+            window_test.forget_window(env)
             demo = Demo(program, folder, env, window_manager=True)
             try:
                 done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
@@ -215,32 +217,18 @@ def check_closed_standard_streams(program, folder, env):
         demo.stop()
 
 
-def main():
-    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
-    missing = window_test.tools_missing()
-    if missing:
-        print(missing)
-        return 77
-
-    scratch, folder, env = window_test.prepare(pictures, "spritedemo-window-faults-")
+def check_all(program, capture, scratch, folder, env):
     env.pop("WAYLAND_DISPLAY", None)
-    server, display = start_xvfb()
-    env["DISPLAY"] = display
-    try:
-        expected = expected_frame(capture, folder, scratch)
-        check_unusable_drivers(program, folder, env)
-        check_closed_standard_streams(program, folder, env)
-        check_huge_window(program, folder, env, expected, scratch)
-        check_quick_full_screen(program, folder, env)
-        check_display_lost(program, folder, env)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
-        server.terminate()
-        server.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+    expected = expected_frame(capture, folder, scratch)
+    check_unusable_drivers(program, folder, env)
+    check_closed_standard_streams(program, folder, env)
+    check_huge_window(program, folder, env, expected, scratch)
+    check_quick_full_screen(program, folder, env)
+    check_display_lost(program, folder, env)
+
+
+def main():
+    return window_test.run_checks("spritedemo-window-faults-", [check_all])
 
 
 if __name__ == "__main__":

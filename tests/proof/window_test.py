@@ -271,19 +271,59 @@ def tools_missing():
 
 def prepare(pictures, prefix):
     """A scratch folder with the pictures in its run/ folder, and the
-    environment for the program, without SDL's settings."""
+    environment for the program, without SDL's settings and with its home
+    in the scratch folder's home/."""
     scratch = tempfile.mkdtemp(prefix=prefix)
     folder = os.path.join(scratch, "run")
     os.mkdir(folder)
     for name in ("obj16.pcx", "obj16bg.pcx"):
         shutil.copy(os.path.join(pictures, name), folder)
-    env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("SDL_", "XDG_"))}
+    # A home of the test's own: what the window keeps (its place, screenshots,
+    # recordings) never goes into the real one.
+    home = os.path.join(scratch, "home")
+    os.mkdir(home)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
     # In a sanitizer build: the program keeps all it obtained to the end, the
     # first picture's pixels among it, and SDL's libraries keep theirs, so a
     # leak report at exit would say nothing here. The headless runs check
     # for leaks; every other sanitizer check stays on.
     env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     return scratch, folder, env
+
+
+def window_file(env):
+    return os.path.join(env["XDG_CONFIG_HOME"], "spritedemo", "window.ini")
+
+
+def forget_window(env):
+    """The next window opens as on a first start, not as the last one ended."""
+    if os.path.exists(window_file(env)):
+        os.remove(window_file(env))
+
+
+def run_checks(prefix, checks):
+    """Each check(scratch, folder, env) under an Xvfb of their own, in a
+    scratch folder from prepare(); the exit status of the test."""
+    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+    missing = tools_missing()
+    if missing:
+        print(missing)
+        return 77
+    scratch, folder, env = prepare(pictures, prefix)
+    server, display = start_xvfb()
+    env["DISPLAY"] = display
+    try:
+        for check in checks:
+            check(program, capture, scratch, folder, env)
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
 
 
 def main():

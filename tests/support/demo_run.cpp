@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "pcx_encode.h"
+#include "platform/key_script.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,9 @@ namespace testing_support {
 DemoRun runDemo(std::string_view keys, headless::Session session)
 {
     std::string error;
-    auto script = headless::parseKeyScript(keys, &error);
+    auto script = platform::parseKeyScript(keys, &error);
     if (!script) ADD_FAILURE() << "bad key text: " << error;
-    session.keys = script.value_or(std::vector<headless::KeyStep>{});
+    session.keys = script.value_or(std::vector<platform::KeyStep>{});
     headless::begin(std::move(session));
 
     DemoRun run;

@@ -111,4 +111,23 @@ TEST(DisplayCheckTest, StaysOneLine)
     EXPECT_NE(line.find("first second"), std::string::npos);
 }
 
+// What a driver wrote while SDL tried it goes with the failure, still one line.
+TEST(DisplayCheckTest, KeepsWhatTheDriversWroteOnTheLine)
+{
+    struct Case {
+        const char* written;
+        const char* line;
+    };
+    for (Case c : {
+             Case{"", "spritedemo: x"},
+             Case{"\n\r\n", "spritedemo: x"},
+             Case{"error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n",
+                  "spritedemo: x (the video drivers wrote: error: XDG_RUNTIME_DIR is invalid or not set in the "
+                  "environment.)"},
+             Case{"one\r\ntwo \n\nthree\x1b[0m\n", "spritedemo: x (the video drivers wrote: one; two; three[0m)"},
+         }) {
+        EXPECT_EQ(window::withDriversOutput("spritedemo: x", c.written), c.line) << c.written;
+    }
+}
+
 }  // namespace

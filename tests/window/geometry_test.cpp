@@ -96,8 +96,8 @@ struct CapCase {
 
 void PrintTo(const CapCase& c, std::ostream* out)
 {
-    *out << "window " << c.window.width << "x" << c.window.height << " limit " << c.limit.width << "x"
-         << c.limit.height;
+    *out << "window " << c.window.width << "x" << c.window.height << " output " << c.output.width << "x"
+         << c.output.height << " limit " << c.limit.width << "x" << c.limit.height;
 }
 
 class CappedWindowSizeTest : public testing::TestWithParam<CapCase> {};

@@ -169,9 +169,10 @@ std::vector<Press> extendedPresses()
         {"Ctrl+Ins", keyDown(SDL_SCANCODE_INSERT, SDLK_INSERT, ctrl), std::nullopt, {0, 146}},
         {"Ctrl+Del", keyDown(SDL_SCANCODE_DELETE, SDLK_DELETE, ctrl), std::nullopt, {0, 147}},
         {"F11", keyDown(SDL_SCANCODE_F11, SDLK_F11), std::nullopt, {0, 133}},
-        {"F12", keyDown(SDL_SCANCODE_F12, SDLK_F12), std::nullopt, {0, 134}},
     };
+    // F9 and F12 are the window's own (KeyActionTest).
     for (int n = 1; n <= 10; ++n) {
+        if (n == 9) continue;
         auto key = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + n - 1);
         std::string name = "F";
         name += std::to_string(n);
@@ -220,6 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
                    KeyAction::toggleFullScreen},
         // Held down, Alt+Enter must neither flip the screen again nor reach the program.
         ActionCase{"AltEnterRepeat", keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true), KeyAction::none},
+        ActionCase{"F12", keyDown(SDL_SCANCODE_F12, SDLK_F12), KeyAction::screenshot},
+        ActionCase{"ShiftF12", keyDown(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT), KeyAction::screenshot},
+        ActionCase{"PrintScreen", keyDown(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN), KeyAction::screenshot},
+        ActionCase{"F12Repeat", keyDown(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, true), KeyAction::none},
+        ActionCase{"F9", keyDown(SDL_SCANCODE_F9, SDLK_F9), KeyAction::toggleRecording},
+        ActionCase{"CtrlF9", keyDown(SDL_SCANCODE_F9, SDLK_F9, KMOD_LCTRL), KeyAction::toggleRecording},
+        ActionCase{"F9Repeat", keyDown(SDL_SCANCODE_F9, SDLK_F9, KMOD_NONE, true), KeyAction::none},
         ActionCase{"CtrlC", keyDown(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL), KeyAction::programBreak},
         ActionCase{"CtrlShiftC", keyDown(SDL_SCANCODE_C, SDLK_c, KMOD_RCTRL | KMOD_LSHIFT), KeyAction::programBreak},
         ActionCase{"CtrlCRussian", keyDown(SDL_SCANCODE_C, 0x0441, KMOD_LCTRL), KeyAction::programBreak},

@@ -105,7 +105,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
         }
         if (name == "--keys") {
             std::string why;
-            auto keys = headless::parseKeyScript(*value, &why);
+            auto keys = platform::parseKeyScript(*value, &why);
             if (!keys) return fail("--keys: " + why);
             options.keys = std::move(*keys);
         } else if (name == "--keys-file") {
@@ -127,7 +127,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
     return options;
 }
 
-std::optional<std::vector<headless::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
+std::optional<std::vector<platform::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
                                                            bool* usage)
 {
     *usage = false;
@@ -147,7 +147,7 @@ std::optional<std::vector<headless::KeyStep>> readKeysFile(const std::filesystem
         return std::nullopt;
     }
     std::string why;
-    auto keys = headless::parseKeyScript(text, &why);
+    auto keys = platform::parseKeyScript(text, &why);
     if (!keys) {
         *error = "--keys-file " + name + ": " + why;
         *usage = true;

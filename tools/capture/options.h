@@ -3,6 +3,7 @@
 
 #include "image.h"
 #include "platform/headless/headless.h"
+#include "platform/key_script.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace capture {
 
 struct Options {
-    std::vector<headless::KeyStep> keys;
+    std::vector<platform::KeyStep> keys;
     // --keys-file: the keys are read from it ("-" is standard input).
     std::optional<std::filesystem::path> keysFile;
     std::uint32_t idlePolls = 0;
@@ -32,7 +33,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
 // The keys of a --keys-file, in the notation of --keys. Nothing when it
 // cannot be read or holds a bad escape, with the reason in `error` and, in
 // `usage`, whether it was the escape.
-std::optional<std::vector<headless::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
+std::optional<std::vector<platform::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
                                                            bool* usage);
 
 extern const char* const usageText;

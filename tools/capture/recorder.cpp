@@ -32,11 +32,11 @@ std::string pngName(std::size_t frame, std::size_t digits)
     return name;
 }
 
-std::size_t frameNameDigits(const std::vector<headless::KeyStep>& keys, std::uint32_t idlePolls)
+std::size_t frameNameDigits(const std::vector<platform::KeyStep>& keys, std::uint32_t idlePolls)
 {
     // The frame at the first poll, the idle polls and the poll that ends the run.
     std::uint64_t frames = saturatedSum(idlePolls, 2);
-    for (const headless::KeyStep& step : keys) frames = saturatedSum(frames, std::uint64_t{step.pausePolls} + 2);
+    for (const platform::KeyStep& step : keys) frames = saturatedSum(frames, std::uint64_t{step.pausePolls} + 2);
     std::size_t digits = 1;
     for (std::uint64_t last = frames - 1; last >= 10; last /= 10) ++digits;
     return std::max<std::size_t>(digits, 4);

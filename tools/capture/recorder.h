@@ -19,10 +19,6 @@
 namespace capture {
 
 // A file that cannot be made or written.
-struct OutputError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 struct Recorder {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
@@ -41,7 +37,7 @@ std::string pngName(std::size_t frame, std::size_t digits = 4);
 // or more where the run can show more than 10,000 frames. A run shows one
 // frame per poll of the keyboard and one more per Space, so it shows at
 // most the polls the script and the idle polls allow, and one per key.
-std::size_t frameNameDigits(const std::vector<headless::KeyStep>& keys, std::uint32_t idlePolls);
+std::size_t frameNameDigits(const std::vector<platform::KeyStep>& keys, std::uint32_t idlePolls);
 
 // Makes the PNG folder and opens the GIF. Throws OutputError.
 void openRecorder(Recorder* recorder);

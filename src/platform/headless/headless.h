@@ -9,25 +9,16 @@
 // no end() releases them.
 #pragma once
 
+#include "platform/key_script.h"
 #include "platform/platform.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace headless {
-
-// One step of a key script: wait `pausePolls` polls that find no key, then
-// type `character` (unless this is a pure pause at the end).
-struct KeyStep {
-    std::uint32_t pausePolls = 0;
-    std::optional<std::uint8_t> character;
-};
 
 // What was on the display when the program said a frame was complete.
 struct ShownFrame {
@@ -38,7 +29,7 @@ struct ShownFrame {
 enum class KeepFrames { all, last, none };
 
 struct Session {
-    std::vector<KeyStep> keys;
+    std::vector<platform::KeyStep> keys;  // a key script, parsed
     // Once the keys are used up, this many further polls find no key; the
     // poll after them ends the run as Ctrl-Break would.
     std::uint32_t idlePolls = 0;
@@ -48,11 +39,6 @@ struct Session {
     // Called for every shown frame, before it is kept.
     std::function<void(const ShownFrame&)> onFrame;
 };
-
-// Text of the capture tool's --keys: characters as typed, with the escapes
-// \e (Esc), \xHH (any byte), \\ and \pN; (N polls without a key).
-// Returns nothing for a malformed escape; `error` then says what is wrong.
-std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::string* error = nullptr);
 
 void begin(Session session);
 void end();

@@ -111,4 +111,23 @@ std::string unusableDriverLine(const DriverRequest& request)
     return line;
 }
 
+std::string withDriversOutput(std::string line, std::string_view written)
+{
+    std::string said;
+    bool lineBreak = false;
+    for (char c : written) {
+        if (c == '\n' || c == '\r') {
+            while (!said.empty() && said.back() == ' ') said.pop_back();
+            lineBreak = !said.empty();
+        } else if (static_cast<unsigned char>(c) >= ' ') {
+            if (lineBreak) said += "; ";
+            lineBreak = false;
+            said += c;
+        }
+    }
+    while (!said.empty() && said.back() == ' ') said.pop_back();
+    if (said.empty()) return line;
+    return line + " (the video drivers wrote: " + said + ")";
+}
+
 }  // namespace window

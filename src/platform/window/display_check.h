@@ -34,4 +34,9 @@ struct DriverRequest {
 // be used, and that SDL chooses one itself without the variable.
 std::string unusableDriverLine(const DriverRequest& request);
 
+// One of those lines with what the video drivers themselves wrote while SDL
+// tried them, if anything, kept on the same line: "... (the video drivers
+// wrote: XDG_RUNTIME_DIR is invalid or not set)".
+std::string withDriversOutput(std::string line, std::string_view written);
+
 }  // namespace window

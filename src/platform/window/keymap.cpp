@@ -97,6 +97,11 @@ MappedKeys mapKeyDown(const SDL_KeyboardEvent* event)
         // Holding Alt+Enter down must not flip the screen to and fro.
         return only(event->repeat ? KeyAction::none : KeyAction::toggleFullScreen);
     }
+    // The window's own keys, with any modifier; held down they act once.
+    if (key == SDL_SCANCODE_F12 || key == SDL_SCANCODE_PRINTSCREEN) {
+        return only(event->repeat ? KeyAction::none : KeyAction::screenshot);
+    }
+    if (key == SDL_SCANCODE_F9) return only(event->repeat ? KeyAction::none : KeyAction::toggleRecording);
     if ((key == SDL_SCANCODE_PAUSE && ctrl) || key == SDL_SCANCODE_CANCEL || symbol == SDLK_CANCEL) {
         return only(KeyAction::programBreak);
     }

@@ -22,6 +22,8 @@ enum class KeyAction : std::uint8_t {
     keystrokes,        // `count` keystrokes for the program
     programBreak,      // Ctrl-C or Ctrl-Break
     toggleFullScreen,  // Alt+Enter, not passed to the program
+    screenshot,        // F12 or Print Screen, not passed to the program
+    toggleRecording,   // F9, not passed to the program
 };
 
 struct MappedKeys {

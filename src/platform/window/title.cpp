@@ -14,4 +14,12 @@ std::string windowTitle(const std::vector<std::string>& problems)
     return title;
 }
 
+std::string windowTitle(const std::vector<std::string>& problems, bool recording, const std::string& note)
+{
+    std::string title = windowTitle(problems);
+    if (recording) title += " - recording";
+    if (!note.empty()) title += " - " + note;
+    return title;
+}
+
 }  // namespace window

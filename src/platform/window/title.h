@@ -11,4 +11,8 @@ namespace window {
 // "spritedemo", or "spritedemo - FIRST; SECOND ...".
 std::string windowTitle(const std::vector<std::string>& problems);
 
+// The same with "recording" while a session is recorded, and a short note
+// last (where a screenshot went): "spritedemo - recording - NOTE".
+std::string windowTitle(const std::vector<std::string>& problems, bool recording, const std::string& note);
+
 }  // namespace window

@@ -2,50 +2,38 @@
 // DOS console, the C heap. Depends on: SDL2, platform_common.
 //
 // The window opens when the program enters mode 13h and is hidden when it
-// leaves it. Each shown frame stays up for one refresh: vsync where the
-// renderer has it, otherwise a 70 Hz deadline timer, the refresh of mode 13h.
+// leaves it. Each shown frame stays up for one refresh (pacing.h).
 #include "platform/platform.h"
 #include "platform/vga_palette.h"
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
 #include "platform/window/geometry.h"
+#include "platform/window/frame_log.h"
+#include "platform/window/held_output.h"
+#include "platform/window/keep_session.h"
 #include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
+#include "platform/window/pacing.h"
 #include "platform/window/title.h"
 #include "platform/problem_line.h"
 
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace window {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 using platform::pictureBytes;
 using platform::pictureHeight;
 using platform::pictureWidth;
-constexpr Clock::duration mode13hRefresh = std::chrono::nanoseconds(1'000'000'000 / 70);
-
-struct Pacing {
-    bool vsync = false;
-    Clock::duration refresh = mode13hRefresh;
-    bool started = false;
-    Clock::time_point refreshBegan{};  // of the frame on the screen
-    bool presentedLast = false;        // or only waited, being the same as the one before
-};
 
 struct State {
     std::array<std::uint8_t, platform::displayMemorySize> display{};
@@ -70,6 +58,7 @@ struct State {
     platform::TypeAhead typeAhead;
     Pacing pacing;
     std::vector<std::string> problems;  // reported so far, for the title
+    KeptSession kept;                    // screenshots, recordings, the window's place
 };
 
 // Constructed on first use; the heap needs none of it, so the static
@@ -90,42 +79,6 @@ State& state()
 [[noreturn]] void sdlFailed()
 {
     cannotOpenWindow(std::string("spritedemo: cannot open a window: ") + SDL_GetError());
-}
-
-// SDL tries one video driver after another, and one that fails can write
-// lines of its own (libwayland: "XDG_RUNTIME_DIR is invalid"). They are held
-// back while SDL starts and passed on only if a window can open, so that the
-// failure is one line.
-struct HeldOutput {
-    int original = -1;
-    std::FILE* held = nullptr;
-};
-
-HeldOutput holdStandardError()
-{
-    HeldOutput output;
-    std::fflush(stderr);
-    output.held = std::tmpfile();
-    if (!output.held) return output;
-    output.original = dup(STDERR_FILENO);
-    if (output.original >= 0 && dup2(fileno(output.held), STDERR_FILENO) >= 0) return output;
-    if (output.original >= 0) close(output.original);
-    std::fclose(output.held);
-    return {};
-}
-
-void releaseStandardError(HeldOutput* output, bool passOn)
-{
-    if (output->original < 0) return;
-    std::fflush(stderr);
-    dup2(output->original, STDERR_FILENO);
-    close(output->original);
-    if (passOn) {
-        std::rewind(output->held);
-        char chunk[512];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, output->held)) std::fwrite(chunk, 1, n, stderr);
-    }
-    std::fclose(output->held);
 }
 
 void startVideo(State* s)
@@ -149,8 +102,8 @@ void startVideo(State* s)
     } else if (invisibleDriverRefused(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
         failure = noWindowLine(display, wayland, nullptr);
     }
-    releaseStandardError(&output, failure.empty());
-    if (!failure.empty()) cannotOpenWindow(failure);
+    std::string written = releaseStandardError(&output, failure.empty());
+    if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written));
     endWhenDisplayIsLost();
     watchKeyReleases();
     std::atexit(SDL_Quit);
@@ -183,12 +136,15 @@ void destroyTextures(State* s)
     s->picture = nullptr;
 }
 
+void toggleFullScreen(State* s);
+
 void openWindow(State* s)
 {
     Size size{1280, 960};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
-    s->window = SDL_CreateWindow(windowTitle(s->problems).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+    WindowPlace place = rememberedPlace(&s->kept, size);
+    s->window = SDL_CreateWindow(sessionTitle(s->problems, s->kept).c_str(), place.x, place.y, place.width, place.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -213,6 +169,7 @@ void openWindow(State* s)
     }
     createTextures(s);
     SDL_StartTextInput();
+    if (place.fullScreen) toggleFullScreen(s);
 }
 
 // Scales the picture up by whole numbers, without blur, into the magnified
@@ -277,44 +234,16 @@ void show(State* s)
     SDL_RenderPresent(s->renderer);
 }
 
-// Keeps the frame on the screen for one refresh. A frame presented with vsync
-// has waited for its refresh in the present; otherwise the wait is on a fixed
-// grid of deadlines, so the rate does not drift. A frame that comes after its
-// deadline waits no more (making and presenting the next frame takes longer
-// than a refresh already) and starts the grid again.
-void holdForOneRefresh(Pacing* p, bool presented)
-{
-    Clock::time_point now = Clock::now();
-    if (p->vsync && presented) {
-        // A renderer can claim vsync and not wait (a hidden window, some
-        // virtual displays): two presents in a row less than half a refresh
-        // apart show it, and the loop must not spin then.
-        if (p->started && p->presentedLast && now - p->refreshBegan < p->refresh / 2) {
-            now = p->refreshBegan + p->refresh;
-            std::this_thread::sleep_until(now);
-        }
-        p->refreshBegan = now;
-    } else {
-        Clock::duration period = p->vsync ? p->refresh : mode13hRefresh;
-        Clock::time_point next = p->started ? p->refreshBegan + period : now + period;
-        if (next <= now) {
-            next = now;
-        } else {
-            std::this_thread::sleep_until(next);
-        }
-        p->refreshBegan = next;
-    }
-    p->started = true;
-    p->presentedLast = presented;
-}
-
 void toggleFullScreen(State* s)
 {
     if (!s->window) return;
     s->fullScreen = !s->fullScreen;
+    s->kept.place.fullScreen = s->fullScreen;
     SDL_SetWindowFullscreen(s->window, s->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s->redrawWanted = true;
 }
+
+void updateTitle(State* s);
 
 void handleEvent(State* s, const SDL_Event* event)
 {
@@ -334,6 +263,9 @@ void handleEvent(State* s, const SDL_Event* event)
             break;
         default:
             break;
+        }
+        if (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            notePlace(&s->kept, s->window);
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -356,6 +288,12 @@ void handleEvent(State* s, const SDL_Event* event)
             s->breakPending = true;
         } else if (keys.action == KeyAction::toggleFullScreen) {
             toggleFullScreen(s);
+        } else if (keys.action == KeyAction::screenshot) {
+            takeScreenshot(&s->kept, s->shownPixels.data(), s->shownDac);
+            updateTitle(s);
+        } else if (keys.action == KeyAction::toggleRecording) {
+            toggleRecording(&s->kept);
+            updateTitle(s);
         } else {
             typeKeystrokes(&s->typeAhead, &keys);
         }
@@ -364,6 +302,11 @@ void handleEvent(State* s, const SDL_Event* event)
     default:
         break;
     }
+}
+
+void updateTitle(State* s)
+{
+    if (s->window) SDL_SetWindowTitle(s->window, sessionTitle(s->problems, s->kept).c_str());
 }
 
 void handleWaitingEvents(State* s)
@@ -429,6 +372,7 @@ void frameShown()
     // presented again; it only waits its refresh.
     bool changed = window::pictureChanged(&s);
     if (changed) window::show(&s);
+    window::logShownFrame(s.display.data(), s.dac);
     window::holdForOneRefresh(&s.pacing, changed);
 }
 
@@ -439,7 +383,9 @@ bool keyWaiting()
     window::handleWaitingEvents(&s);
     if (s.breakPending) throw ProgramBreak{};
     window::showLaterStores(&s);
-    return platform::characterWaiting(&s.typeAhead);
+    bool waiting = platform::characterWaiting(&s.typeAhead);
+    if (!waiting) window::notePollWithoutKey(&s.kept);
+    return waiting;
 }
 
 std::uint8_t readKey()
@@ -448,7 +394,11 @@ std::uint8_t readKey()
     window::startVideo(&s);
     for (;;) {
         window::handleWaitingEvents(&s);
-        if (platform::characterWaiting(&s.typeAhead)) return platform::takeCharacter(&s.typeAhead);
+        if (platform::characterWaiting(&s.typeAhead)) {
+            std::uint8_t character = platform::takeCharacter(&s.typeAhead);
+            window::noteKeyRead(&s.kept, character);
+            return character;
+        }
         // A read left waiting once the window has closed would never return.
         if (s.breakPending) throw ProgramBreak{};
         window::showLaterStores(&s);
@@ -466,7 +416,7 @@ void reportProblem(const char* text)
     writeProblemLine(text);
     auto& s = state();
     s.problems.emplace_back(text);
-    if (s.window) SDL_SetWindowTitle(s.window, window::windowTitle(s.problems).c_str());
+    window::updateTitle(&s);
 }
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "output_file.h"
 
-#include "recorder.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -7,8 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 
 namespace capture {
+
+// What cannot be written, and why: "cannot write x.gif: No space left on device".
+struct OutputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct OutputFile {
     std::filesystem::path path;

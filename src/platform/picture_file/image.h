@@ -1,3 +1,5 @@
+// Shared by the capture tool, the icons and the window's screenshots; in the
+// capture namespace, where it was first written.
 // A shown frame as it goes into a file: palette indices, scaled up by whole
 // pixels, and the palette with its 6-bit components widened to 8 bits.
 #pragma once

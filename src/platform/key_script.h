@@ -1,0 +1,38 @@
+// The key script: the capture tool's notation for the keys of a run, which
+// the window also writes when it records a live session. Characters stand
+// for themselves, with the escapes \e (Esc), \xHH (any byte), \\ and \pN;
+// (N polls that find no key). In the platform layer, beneath both the tool
+// and the window, so that neither depends on the other.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One step of a key script: wait `pausePolls` polls that find no key, then
+// type `character` (unless this is a pure pause at the end).
+struct KeyStep {
+    std::uint32_t pausePolls = 0;
+    std::optional<std::uint8_t> character;
+};
+
+// Returns nothing for a malformed escape; `error` then says what is wrong.
+std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::string* error = nullptr);
+
+// A key script as it is written while a session goes on: each key read at the
+// poll that read it, after a \pN; for the N polls before it that found none.
+struct KeyScriptWriter {
+    std::string text;
+    std::uint32_t pollsWithoutKey = 0;  // since the last key, not yet written
+};
+
+void notePollWithoutKey(KeyScriptWriter* writer);
+void noteKeyRead(KeyScriptWriter* writer, std::uint8_t character);
+// The text so far, with the polls since the last key as its pause.
+std::string writtenScript(const KeyScriptWriter& writer);
+
+}  // namespace platform

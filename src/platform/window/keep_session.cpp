@@ -1,0 +1,121 @@
+#include "platform/window/keep_session.h"
+
+#include "platform/window/frame_log.h"
+#include "platform/window/kept_files.h"
+#include "platform/window/title.h"
+#include "platform/window/user_folders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace window {
+
+namespace {
+
+KeptSession* atExit = nullptr;
+
+void finishRecording(KeptSession* kept)
+{
+    kept->recording = false;
+    Kept file = keepRecording(platform::writtenScript(kept->recorded));
+    kept->recorded = {};
+    if (file.failure.empty()) {
+        kept->note = "recording in " + file.path.string();
+        logEvent("recorded " + file.path.string());
+    } else {
+        kept->note = "no recording: " + file.failure;
+    }
+}
+
+// At the end of the program, by Esc, Ctrl-C or the window closed; nothing of
+// SDL is used here, as the display may be gone.
+void finishSession()
+{
+    if (!atExit) return;
+    if (atExit->recording) {
+        finishRecording(atExit);
+        if (atExit->note.rfind("no recording", 0) == 0) std::fprintf(stderr, "spritedemo: %s\n", atExit->note.c_str());
+    }
+    if (atExit->placeFile && atExit->place.width > 0) writeWindowFile(*atExit->placeFile, atExit->place);
+}
+
+bool onSomeDisplay(const WindowPlace& place)
+{
+    // Enough of the window to take hold of it.
+    SDL_Rect window{place.x, place.y, std::min(place.width, 64), std::min(place.height, 64)};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, both;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &both)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    kept->placesWindows = !(driver && std::strcmp(driver, "wayland") == 0);
+    if (auto folder = settingsFolder()) kept->placeFile = *folder / "window.ini";
+    std::optional<WindowPlace> read = kept->placeFile ? readWindowFile(*kept->placeFile) : std::nullopt;
+    WindowPlace place = read.value_or(WindowPlace{defaultSize.width, defaultSize.height});
+    if (!kept->placesWindows) place.placed = false;
+    kept->place = place;
+    if (!place.placed || !onSomeDisplay(place)) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+    if (!atExit) std::atexit(finishSession);
+    atExit = kept;
+    return place;
+}
+
+void notePlace(KeptSession* kept, SDL_Window* window)
+{
+    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0) return;
+    SDL_GetWindowSize(window, &kept->place.width, &kept->place.height);
+    if (kept->placesWindows) {
+        SDL_GetWindowPosition(window, &kept->place.x, &kept->place.y);
+        kept->place.placed = true;
+    }
+}
+
+void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers)
+{
+    Kept file = keepScreenshot(pixels, registers);
+    if (file.failure.empty()) {
+        kept->note = "screenshot in " + file.path.string();
+        logEvent("screenshot " + file.path.string());
+    } else {
+        kept->note = "no screenshot: " + file.failure;
+    }
+}
+
+void toggleRecording(KeptSession* kept)
+{
+    if (kept->recording) {
+        finishRecording(kept);
+        return;
+    }
+    kept->recording = true;
+    kept->recorded = {platform::writtenScript(kept->keysSinceStart), 0};
+    kept->note.clear();
+    logEvent("recording");
+}
+
+void notePollWithoutKey(KeptSession* kept)
+{
+    if (kept->recording) platform::notePollWithoutKey(&kept->recorded);
+}
+
+void noteKeyRead(KeptSession* kept, std::uint8_t character)
+{
+    platform::noteKeyRead(&kept->keysSinceStart, character);
+    if (kept->recording) platform::noteKeyRead(&kept->recorded, character);
+}
+
+std::string sessionTitle(const std::vector<std::string>& problems, const KeptSession& kept)
+{
+    return windowTitle(problems, kept.recording, kept.note);
+}
+
+}  // namespace window

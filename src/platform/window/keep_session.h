@@ -1,0 +1,53 @@
+// What the window keeps of a session for the user: screenshots (F12, Print
+// Screen), recordings of the keys (F9) and its own size and place, which the
+// next start finds again. All of it beneath the program, which never sees
+// these keys; the recording sees every poll the program makes.
+//
+// A recording starts from the scene as it was when F9 was pressed: it begins
+// with every key the program had read since it started, one a poll, which
+// bring a fresh start to that scene, and goes on with the keys read each at
+// the poll that read it, \pN; for the N polls between that found none.
+#pragma once
+
+#include "platform/key_script.h"
+#include "platform/platform.h"
+#include "platform/window/geometry.h"
+#include "platform/window/window_file.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace window {
+
+struct KeptSession {
+    WindowPlace place;  // of the window when not full screen, and whether it is
+    std::optional<std::filesystem::path> placeFile;
+    bool placesWindows = true;  // the system lets a window choose its place (not Wayland)
+    platform::KeyScriptWriter keysSinceStart;  // without pauses
+    bool recording = false;
+    platform::KeyScriptWriter recorded;
+    std::string note;  // where the last file went, for the title
+};
+
+// The place to open the window at (x and y SDL_WINDOWPOS_CENTERED where none
+// is remembered on a display there now), from the file if there is one, else
+// centred at `defaultSize`. From here on the place is saved when the program
+// ends, and a recording under way is written.
+WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize);
+
+// The window moved or changed its size.
+void notePlace(KeptSession* kept, SDL_Window* window);
+
+void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers);
+void toggleRecording(KeptSession* kept);
+
+void notePollWithoutKey(KeptSession* kept);
+void noteKeyRead(KeptSession* kept, std::uint8_t character);
+
+std::string sessionTitle(const std::vector<std::string>& problems, const KeptSession& kept);
+
+}  // namespace window
