@@ -138,16 +138,23 @@ def check_huge_window(program, folder, env, expected, scratch):
 
 
 def settled(demo):
-    """The window's size once it has stopped changing for a second."""
+    """The window's size once it has stopped changing for a second. While
+    the window manager takes it in and out of full screen, a query can find
+    no size for a moment: that counts as a change, until the wait is over."""
     last, since = None, time.monotonic()
     while True:
-        now = geometry(demo)
+        try:
+            now = geometry(demo)
+        except Failure:
+            if demo.process.poll() is not None or time.monotonic() - since > window_test.WAIT:
+                raise
+            now = None
         if now != last:
             last, since = now, time.monotonic()
-        elif time.monotonic() - since >= 1.0:
+        elif now is not None and time.monotonic() - since >= 1.0:
             return now
         if time.monotonic() - since > window_test.WAIT:
-            raise Failure("the window kept changing size")
+            raise Failure("the window kept changing size" if now else "the window could not be measured")
         time.sleep(0.1)
 
 

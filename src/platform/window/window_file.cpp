@@ -101,7 +101,7 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path)
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (errno != ENOENT && errno != ENOTDIR) {  // not there: a first start
-            std::fprintf(stderr, "spritedemo: %s cannot be read (%s); it will be replaced\n", path.c_str(),
+            std::fprintf(stderr, "spritedemo: %s cannot be read (%s); it will be replaced\n", path.string().c_str(),
                          std::strerror(errno));
         }
         return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path)
     std::string why;
     std::optional<WindowPlace> place = text.size() > 4096 ? std::nullopt : parseWindowFile(text, &why);
     if (text.size() > 4096) why = "is too long";
-    if (!place) std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.c_str(), why.c_str());
+    if (!place) std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.string().c_str(), why.c_str());
     return place;
 }
 
