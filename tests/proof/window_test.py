@@ -326,16 +326,9 @@ def run_checks(prefix, checks):
     return 0
 
 
-def main():
-    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
-    missing = tools_missing()
-    if missing:
-        print(missing)
-        return 77
-
-    scratch, folder, env = prepare(pictures, "spritedemo-window-")
-    server, display = start_xvfb()
-    env["DISPLAY"] = display
+def check_window(program, capture, scratch, folder, env):
+    """The keys, the frame at three sizes, idling, and the three endings."""
+    display = env["DISPLAY"]
     demos = []
     try:
         expected = expected_frame(capture, folder, scratch)
@@ -374,16 +367,13 @@ def main():
         demos.append(demo)
         demo.keys(["ctrl+c"])
         check_ended(demo, "Ctrl-C in the window")
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
     finally:
         for demo in demos:
             demo.stop()
-        server.terminate()
-        server.wait()
-        shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+
+
+def main():
+    return run_checks("spritedemo-window-", [check_window])
 
 
 if __name__ == "__main__":
