@@ -52,7 +52,13 @@ int twoPassChannel(const std::vector<std::uint32_t>& picture, Size factors, Rect
 }
 
 
-class MagnifyTest : public testing::TestWithParam<Rectangle> {};
+struct Shown {
+    Rectangle rectangle;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out) { *out << shown.rectangle.width << "x" << shown.rectangle.height; }
+
+class MagnifyTest : public testing::TestWithParam<Shown> {};
 
 // The one pass over the magnified picture (nearest by the whole number left
 // to the renderer) shows what the two passes of filtering would, within two
@@ -61,7 +67,7 @@ class MagnifyTest : public testing::TestWithParam<Rectangle> {};
 // once the picture is at least twice its size.
 TEST_P(MagnifyTest, ShowsWhatTwoPassesWould)
 {
-    const Rectangle shown = GetParam();
+    const Rectangle shown = GetParam().rectangle;
     const std::vector<std::uint32_t> picture = randomPicture();
     window::Magnification plan;
     window::planMagnification(&plan, shown, {});
@@ -103,15 +109,12 @@ TEST_P(MagnifyTest, ShowsWhatTwoPassesWould)
 INSTANTIATE_TEST_SUITE_P(Sizes, MagnifyTest,
                          testing::Values(
                              // 4 across, 4.8 down: the renderer stretches across
-                             Rectangle{0, 0, 1280, 960},
+                             Shown{{0, 0, 1280, 960}},
                              // whole both ways: the picture as it is
-                             Rectangle{0, 0, 1600, 1200},
+                             Shown{{0, 0, 1600, 1200}},
                              // no whole factor either way
-                             Rectangle{0, 0, 667, 500}, Rectangle{0, 0, 800, 600}, Rectangle{0, 0, 1366, 1025},
+                             Shown{{0, 0, 667, 500}}, Shown{{0, 0, 800, 600}}, Shown{{0, 0, 1366, 1025}},
                              // under twice the size, and smaller than the picture
-                             Rectangle{0, 0, 400, 300}, Rectangle{0, 0, 213, 160}, Rectangle{0, 0, 1, 1}),
-                         [](const testing::TestParamInfo<Rectangle>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                             Shown{{0, 0, 400, 300}}, Shown{{0, 0, 213, 160}}, Shown{{0, 0, 1, 1}}));
 
 }  // namespace
