@@ -4,10 +4,12 @@
 // way the program reaches it: mode 13h, then frameShown after every frame.
 // frameShown also holds each frame for one refresh (vsync, or 70 Hz), so its
 // wall time is the refresh; its CPU time is what the present costs this
-// process (the X server's share of the work is not counted). The colour
+// thread (the X server's share of the work is not counted); process_cpu is
+// that of every thread of this process, the GL driver's included. The colour
 // conversion alone is timed beside it. Run under a display, e.g. xvfb-run.
 #include "platform/platform.h"
 #include "platform/window/colours.h"
+#include "process_cpu.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -38,11 +40,11 @@ void frameShown(benchmark::State& state)
     if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(std::string("renderer ") + info.name);
     std::uint8_t* display = platform::displayMemory();
     std::uint8_t shade = 0;
-    for (auto _ : state) {
+    bench::perFrameOfProcess(state, [&] {
         // A frame that differs from the one shown, or the backend only waits.
         display[0] = ++shade;
         platform::frameShown();
-    }
+    });
     platform::setVideoMode(platform::textMode);
 }
 

@@ -155,16 +155,25 @@ def main():
     table(["picture", "file bytes", "decode", "peer", "decode / peer", "memcpy of the file", "loadPcx from the file",
            "goal"], lines)
 
-    out.append("### 5. The window backend's present (no peer)")
+    out.append("### 5. The window backend's present against a one-pass SDL peer, 1280 x 960 "
+               "(goal: process CPU at most 1.3 times)")
     out.append("")
-    shown, convert = find(rows, "present/frameShown"), find(rows, "present/convert")
+    shown, convert, peer = find(rows, "present/frameShown"), find(rows, "present/convert"), find(rows, "present/peer")
     lines = []
     if convert:
-        lines.append(["indices to 32-bit colour (argbColours, convertFrame)", "%.1f us" % (nanoseconds(convert) / 1e3), ""])
-    if shown:
-        lines.append(["frameShown: convert, upload, render, present, hold one refresh (%s)" % shown.get("label", ""),
-                      "%.2f ms" % (nanoseconds(shown) / 1e6), "%.3f ms" % (nanoseconds(shown, "cpu_time") / 1e6)])
-    table(["step", "wall time", "CPU time of this process"], lines)
+        lines.append(["indices to 32-bit colour (argbColours, convertFrame)", "%.1f us" % (nanoseconds(convert) / 1e3),
+                      "", "", "", ""])
+    for name, row in (("frameShown: convert, magnify, upload, render, present, hold one refresh", shown),
+                      ("peer: write, upload, one nearest pass, present, hold one refresh", peer)):
+        if row:
+            process = row.get("process_cpu", 0) * 1e3
+            ratio, goal = "", ""
+            if row is shown and peer and peer.get("process_cpu"):
+                ratio = "%.2f" % (row["process_cpu"] / peer["process_cpu"])
+                goal = verdict(row["process_cpu"] <= 1.3 * peer["process_cpu"])
+            lines.append(["%s (%s)" % (name, row.get("label", "")), "%.2f ms" % (nanoseconds(row) / 1e6),
+                          "%.3f ms" % (nanoseconds(row, "cpu_time") / 1e6), "%.2f ms" % process, ratio, goal])
+    table(["step", "wall time", "CPU of the calling thread", "CPU of the whole process", "ours / peer", "goal"], lines)
 
     out.append("### 6. Memory")
     out.append("")

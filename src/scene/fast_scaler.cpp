@@ -140,8 +140,12 @@ constexpr int classifiedWidth = 96;
 
 // Where the processor has AVX2 (x86-64 under Linux), a second copy of the
 // drawing built for it is chosen at load time: the rows are then laid 32
-// bytes at a time with one blend each.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+// bytes at a time with one blend each. The choice needs the ELF loader's
+// ifunc (none on Windows). SPRITEDEMO_PORTABLE_DRAWING builds the portable
+// copy alone, so that the sanitizer build's tests hold it to the column loop
+// on machines that would otherwise always choose AVX2.
+#if defined(__x86_64__) && defined(__linux__) && defined(__ELF__) && defined(__GNUC__) && \
+    !defined(SPRITEDEMO_PORTABLE_DRAWING)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame)

@@ -15,6 +15,7 @@
 #include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
 #include "platform/window/pacing.h"
+#include "platform/window/present.h"
 #include "platform/window/title.h"
 #include "platform/problem_line.h"
 
@@ -46,9 +47,7 @@ struct State {
     bool graphics = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* picture = nullptr;    // 320 x 200, scaled nearest
-    SDL_Texture* magnified = nullptr;  // the picture times whole numbers, scaled linear
-    Size magnification{};
+    PresentTextures textures;
     Size textureLimit{};
     // As last asked for. The window's own flags follow the window manager,
     // which may not have acted on the requests before yet.
@@ -110,31 +109,12 @@ void startVideo(State* s)
     s->videoStarted = true;
 }
 
-SDL_Texture* newTexture(State* s, int access, int width, int height, SDL_ScaleMode scaling)
-{
-    SDL_Texture* texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(texture, scaling);
-    }
-    return texture;
-}
-
 void createTextures(State* s)
 {
-    s->picture = newTexture(s, SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight, SDL_ScaleModeNearest);
-    if (!s->picture) sdlFailed();
-    s->magnified = nullptr;
-    s->magnification = {};
+    if (!createPresentTextures(s->renderer, &s->textures)) sdlFailed();
 }
 
-void destroyTextures(State* s)
-{
-    if (s->magnified) SDL_DestroyTexture(s->magnified);
-    if (s->picture) SDL_DestroyTexture(s->picture);
-    s->magnified = nullptr;
-    s->picture = nullptr;
-}
+void destroyTextures(State* s) { destroyPresentTextures(&s->textures); }
 
 void toggleFullScreen(State* s);
 
@@ -148,8 +128,7 @@ void openWindow(State* s)
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
-    s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_TARGETTEXTURE);
+    s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, 0);
     if (!s->renderer) sdlFailed();
 
@@ -170,25 +149,6 @@ void openWindow(State* s)
     createTextures(s);
     SDL_StartTextInput();
     if (place.fullScreen) toggleFullScreen(s);
-}
-
-// Scales the picture up by whole numbers, without blur, into the magnified
-// texture, so that linear filtering is left only the last fraction of a step.
-// Without that texture the picture is scaled nearest all the way: sharp, but
-// with uneven rows and columns.
-SDL_Texture* magnify(State* s, Rectangle shown)
-{
-    Size factors = prescaleFactors(shown, s->textureLimit);
-    if (factors.width != s->magnification.width || factors.height != s->magnification.height) {
-        if (s->magnified) SDL_DestroyTexture(s->magnified);
-        s->magnified = newTexture(s, SDL_TEXTUREACCESS_TARGET, pictureWidth * factors.width,
-                                  pictureHeight * factors.height, SDL_ScaleModeLinear);
-        s->magnification = factors;
-    }
-    if (!s->magnified || SDL_SetRenderTarget(s->renderer, s->magnified) != 0) return s->picture;
-    SDL_RenderCopy(s->renderer, s->picture, nullptr, nullptr);
-    SDL_SetRenderTarget(s->renderer, nullptr);
-    return s->magnified;
 }
 
 // A window resized past what the renderer can draw into (some drivers crash
@@ -212,25 +172,13 @@ void show(State* s)
     s->shownDac = s->dac;
     s->redrawWanted = false;
 
-    ArgbColours colours = argbColours(&s->dac);
-    void* rows = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(s->picture, nullptr, &rows, &pitch) == 0) {
-        convertFrame(s->display.data(), &colours, static_cast<std::uint8_t*>(rows), pitch);
-        SDL_UnlockTexture(s->picture);
-    }
-
     Size output;
     if (SDL_GetRendererOutputSize(s->renderer, &output.width, &output.height) != 0) output = {};
     if (!keptWithinLimit(s, output)) return;
     Rectangle shown = letterbox(output);
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
-    if (shown.width > 0) {
-        SDL_Texture* source = magnify(s, shown);
-        SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
-        SDL_RenderCopy(s->renderer, source, nullptr, &target);
-    }
+    if (shown.width > 0) drawPicture(s->renderer, &s->textures, s->display.data(), &s->dac, shown, s->textureLimit);
     SDL_RenderPresent(s->renderer);
 }
 

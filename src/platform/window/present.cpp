@@ -1,0 +1,91 @@
+#include "platform/window/present.h"
+
+#include "platform/platform.h"
+
+#include <cstring>
+
+namespace window {
+
+namespace {
+
+using platform::pictureHeight;
+using platform::pictureWidth;
+
+SDL_Texture* newTexture(SDL_Renderer* renderer, int width, int height)
+{
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
+    return texture;
+}
+
+// The magnified texture at the planned size, made again when that changes.
+SDL_Texture* magnifiedTexture(SDL_Renderer* renderer, PresentTextures* t)
+{
+    const Size size = t->plan.size;
+    if (t->magnified && t->magnifiedSize.width == size.width && t->magnifiedSize.height == size.height) {
+        return t->magnified;
+    }
+    if (t->magnified) SDL_DestroyTexture(t->magnified);
+    t->magnified = newTexture(renderer, size.width, size.height);
+    t->magnifiedSize = t->magnified ? size : Size{};
+    return t->magnified;
+}
+
+bool fill(SDL_Texture* texture, PresentTextures* t)
+{
+    void* rows = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &rows, &pitch) != 0) return false;
+    if (texture == t->picture) {
+        for (int y = 0; y < pictureHeight; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(rows) + static_cast<std::size_t>(y) * pitch,
+                        t->colours.data() + static_cast<std::size_t>(y) * pictureWidth, pictureWidth * sizeof(std::uint32_t));
+        }
+    } else {
+        magnifyPicture(&t->plan, t->colours.data(), static_cast<std::uint8_t*>(rows), pitch);
+    }
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
+}  // namespace
+
+bool createPresentTextures(SDL_Renderer* renderer, PresentTextures* textures)
+{
+    textures->picture = newTexture(renderer, pictureWidth, pictureHeight);
+    textures->magnified = nullptr;
+    textures->magnifiedSize = {};
+    textures->colours.assign(static_cast<std::size_t>(pictureWidth) * pictureHeight, 0);
+    return textures->picture != nullptr;
+}
+
+void destroyPresentTextures(PresentTextures* textures)
+{
+    if (textures->magnified) SDL_DestroyTexture(textures->magnified);
+    if (textures->picture) SDL_DestroyTexture(textures->picture);
+    textures->magnified = nullptr;
+    textures->picture = nullptr;
+}
+
+void drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t* display, const Palette* dac,
+                 Rectangle shown, Size textureLimit)
+{
+    ArgbColours colours = argbColours(dac);
+    convertFrame(display, &colours, reinterpret_cast<std::uint8_t*>(t->colours.data()), pictureWidth * 4);
+    // Without the magnified texture the picture is scaled nearest all the
+    // way: sharp, but with uneven rows and columns.
+    planMagnification(&t->plan, shown, textureLimit);
+    SDL_Texture* source = magnifiedTexture(renderer, t);
+    if (!source || !fill(source, t)) {
+        source = t->picture;
+        if (!fill(source, t)) return;
+    }
+    SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
+    SDL_RenderCopy(renderer, source, nullptr, &target);
+}
+
+}  // namespace window
