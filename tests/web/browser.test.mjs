@@ -58,8 +58,8 @@ function characterCount(keysText) {
     return keysText.replace(/\\x[0-9a-fA-F]{2}/g, '.').length;
 }
 
-// The last frame spritedemo-capture shows for these keys, as RGBA, and what
-// the program wrote on standard error, run in `folder`.
+// The last frame spritedemo-capture shows for these keys (readIndexedPng),
+// and what the program wrote on standard error, run in `folder`.
 function captureLastFrame(keysText, folder = picturesFolder) {
     const frames = scratchFolder();
     const run = spawnSync(captureTool, ['--keys', keysText, '--png', frames], { cwd: folder, encoding: 'utf8' });
@@ -69,7 +69,7 @@ function captureLastFrame(keysText, folder = picturesFolder) {
     const frame = readIndexedPng(readFileSync(path.join(frames, names.at(-1))));
     assert.equal(frame.width, 320);
     assert.equal(frame.height, 200);
-    return { rgba: frame.rgba, stderr: run.stderr };
+    return { ...frame, stderr: run.stderr };
 }
 
 async function canvasPixels(page) {
@@ -192,6 +192,51 @@ test('the canvas shows the frames of the capture tool for the same keys', async 
     await page.waitForFunction(() => document.fullscreenElement === null, null, settle);
     await waitUntilIdle(page);
     assert.equal(await page.evaluate(() => window.Module.progress.charactersTyped), typed);
+    await page.close();
+});
+
+// The PNG that `act` makes the page download: the capture tool's frame for
+// these keys, index for index and colour for colour, under a name of the
+// local time to the millisecond.
+async function assertDownloadsFrame(page, act, keysText, what) {
+    const started = Date.now();
+    const [download] = await Promise.all([page.waitForEvent('download', settle), act()]);
+    const name = download.suggestedFilename();
+    const parts = /^spritedemo-(\d{4})(\d\d)(\d\d)-(\d\d)(\d\d)(\d\d)-(\d{3})\.png$/.exec(name);
+    assert.ok(parts, `${what}: the file is named ${name}`);
+    const [year, month, day, hour, minute, second, millisecond] = parts.slice(1).map(Number);
+    const named = new Date(year, month - 1, day, hour, minute, second, millisecond).getTime();
+    assert.ok(named >= started - 1000 && named <= Date.now() + 1000, `${what}: ${name} is not named by the time now`);
+    const file = readIndexedPng(readFileSync(await download.path()));
+    const expected = captureLastFrame(keysText);
+    assert.equal(file.width, 320);
+    assert.equal(file.height, 200);
+    assert.ok(Buffer.from(file.palette).equals(Buffer.from(expected.palette)), `${what}: the palette differs`);
+    assert.ok(Buffer.from(file.indices).equals(Buffer.from(expected.indices)), `${what}: the indices differ`);
+    assert.equal(await page.locator('#saved').innerText(), `Screenshot downloaded as ${name}.`);
+}
+
+test('F12 and the button download the frame shown; the program never sees F12', async () => {
+    const page = await newPage();
+    await openPage(page);
+    await type(page, pressesBeforeCheck);
+    const keys = keysOf(pressesBeforeCheck);
+    const shown = await canvasPixels(page);
+    const typed = await typedSoFar(page);
+    for (const key of ['F12', 'Shift+F12', 'PrintScreen']) {
+        await assertDownloadsFrame(page, () => page.keyboard.press(key), keys, key);
+        await waitUntilIdle(page);
+        assert.equal(await typedSoFar(page), typed, `${key} reached the program`);
+        assertSamePicture(await canvasPixels(page), shown, `after ${key}`);
+    }
+
+    // The frame after a selection's one-frame flash, from the button; the
+    // keys still go to the picture.
+    await type(page, [['Space', ' ']]);
+    await assertDownloadsFrame(page, () => page.getByRole('button', { name: 'save a screenshot' }).click(),
+        keys + ' ', 'the button');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the button took the focus');
+    await type(page, [['4', '4']]);
     await page.close();
 });
 
@@ -389,6 +434,8 @@ test('on a phone lying on its side, the other keys, full screen and the end', as
     await page.waitForFunction(() => document.fullscreenElement === null &&
         document.getElementById('full-screen').getAttribute('aria-pressed') === 'false', null, settle);
     assert.equal(await typedSoFar(page), typed, 'full screen typed something');
+    // The screenshot button is on the page below the picture.
+    await assertDownloadsFrame(page, () => control(page, 'Save a screenshot').tap(), keys, 'a tap on the button');
 
     await control(page, 'end the demo').tap();
     await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);

@@ -119,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Extended, PageKeyTest, testing::Values(
     Press{"F1", "F1", "F1", {}, {0, 59}},
     Press{"F5", "F5", "F5", {}, {0, 63}},
     Press{"F10", "F10", "F10", {}, {0, 68}},
-    Press{"F11", "F11", "F11", {}, {0, 133}},
-    Press{"F12", "F12", "F12", {}, {0, 134}}),
+    Press{"F11", "F11", "F11", {}, {0, 133}}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Nothing, PageKeyTest, testing::Values(
@@ -169,6 +168,12 @@ INSTANTIATE_TEST_SUITE_P(Actions, PageKeyActionTest, testing::Values(
     Action{"CtrlPause", "Pause", "Pause", ctrl, KeyAction::programBreak},
     Action{"AltEnter", "Enter", "Enter", alt, KeyAction::toggleFullScreen},
     Action{"AltEnterHeld", "Enter", "Enter", {.alt = true, .repeat = true}, KeyAction::none},
+    // F12 and Print Screen are the page's own (and Meta+F12 the system's).
+    Action{"F12", "F12", "F12", {}, KeyAction::screenshot},
+    Action{"CtrlShiftF12", "F12", "F12", ctrlShift, KeyAction::screenshot},
+    Action{"PrintScreen", "PrintScreen", "PrintScreen", {}, KeyAction::screenshot},
+    Action{"F12Held", "F12", "F12", {.repeat = true}, KeyAction::held},
+    Action{"MetaF12", "F12", "F12", meta, KeyAction::none},
     Action{"LetterC", "c", "KeyC", {}, KeyAction::keystroke},
     Action{"CtrlAltC", "c", "KeyC", {.ctrl = true, .alt = true}, KeyAction::keystroke}),
     [](const auto& info) { return info.param.name; });

@@ -1,5 +1,6 @@
 // Reads the capture tool's PNG files: 8-bit indexed, any filter, no
-// interlace. Returns the pixels as RGBA bytes, as a canvas holds them.
+// interlace. Returns the pixels as RGBA bytes, as a canvas holds them, and
+// the indices and palette (3 bytes an entry) they come from.
 import { inflateSync } from 'node:zlib';
 
 export function readIndexedPng(bytes) {
@@ -33,7 +34,7 @@ export function readIndexedPng(bytes) {
         if (index * 3 + 2 >= palette.length) throw new Error(`index ${index} is beyond the palette`);
         rgba.set([palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2], 255], i * 4);
     }
-    return { width, height, rgba };
+    return { width, height, rgba, indices, palette: Uint8Array.from(palette) };
 }
 
 // One byte per pixel, so the pixel to the left is one byte back.

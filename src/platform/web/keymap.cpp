@@ -55,6 +55,9 @@ MappedKey mapPageKey(const PageKey* event)
         // Holding Alt+Enter down must not flip the page to and fro.
         return only(event->repeat ? KeyAction::none : KeyAction::toggleFullScreen);
     }
+    // The page's own key, with any modifier; held down it acts once, and the
+    // browser never gets it (F12 would open its developer tools).
+    if (key == "F12" || key == "PrintScreen") return only(event->repeat ? KeyAction::held : KeyAction::screenshot);
     // Chromium names Ctrl+Pause "Cancel".
     if (key == "Cancel" || (key == "Pause" && event->ctrl)) return only(KeyAction::programBreak);
     if (event->ctrl && !event->alt) {

@@ -19,6 +19,8 @@ enum class KeyAction : std::uint8_t {
     keystroke,         // one keystroke for the program
     programBreak,      // Ctrl-C or Ctrl-Break
     toggleFullScreen,  // Alt+Enter, not passed to the program
+    screenshot,        // F12 or Print Screen: the page downloads the frame shown
+    held,              // the page's own key held down: taken, and nothing more
 };
 
 // What a keydown event of the page says, as KeyboardEvent gives it.

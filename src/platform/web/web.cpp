@@ -10,6 +10,7 @@
 #include "platform/type_ahead.h"
 #include "platform/vga_palette.h"
 #include "platform/web/canvas.h"
+#include "platform/web/frame_png.h"
 #include "platform/web/keymap.h"
 
 #include <emscripten.h>
@@ -17,6 +18,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 // Module.canvas is the page's 320 x 200 canvas.
 EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height), {
@@ -35,6 +38,11 @@ EM_JS(void, blankPicture, (), {
 
 EM_ASYNC_JS(void, waitForAnimationFrame, (), {
     await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+// The page names the file and hands it to the browser as a download.
+EM_JS(void, downloadPicture, (const std::uint8_t* bytes, std::size_t size), {
+    if (Module['downloadPng']) Module['downloadPng'](HEAPU8.slice(bytes, bytes + size));
 });
 
 EM_JS(void, toggleFullScreen, (), {
@@ -57,6 +65,10 @@ struct State {
     std::array<std::uint8_t, platform::displayMemorySize> display{};
     Palette dac{};
     CanvasPixels canvas{};
+    // The frame last drawn into the canvas, for a screenshot: display memory
+    // may already hold the next one.
+    std::array<std::uint8_t, platform::pictureBytes> shownPixels{};
+    Palette shownDac{};
     bool graphics = false;
     bool breakPending = false;
     bool frameSincePoll = false;
@@ -68,6 +80,12 @@ struct State {
 };
 
 void report(const State* s) { reportProgress(s->framesShown, s->charactersTyped, s->charactersRead, s->idlePolls); }
+
+void downloadScreenshot(const State* s)
+{
+    std::vector<std::uint8_t> file = framePng(s->shownPixels.data(), &s->shownDac);
+    downloadPicture(file.data(), file.size());
+}
 
 // A key of the page's keyboard or of its on-screen controls; false when it
 // is left to the browser.
@@ -88,6 +106,11 @@ bool applyPageKey(State* s, const PageKey* key)
         break;
     case KeyAction::toggleFullScreen:
         toggleFullScreen();
+        break;
+    case KeyAction::screenshot:
+        downloadScreenshot(s);
+        break;
+    case KeyAction::held:
         break;
     }
     return true;
@@ -119,6 +142,8 @@ State& state()
 
 void present(State* s)
 {
+    std::memcpy(s->shownPixels.data(), s->display.data(), platform::pictureBytes);
+    s->shownDac = s->dac;
     convertFrame(s->display.data(), &s->dac, &s->canvas);
     drawPicture(s->canvas.data(), pictureWidth, pictureHeight);
 }
@@ -135,6 +160,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pressPageKey(const char* key)
     web::applyPageKey(&web::state(), &pressed);
 }
 
+// The page's screenshot button: the frame last shown, as F12 takes it.
+extern "C" EMSCRIPTEN_KEEPALIVE void savePageScreenshot() { web::downloadScreenshot(&web::state()); }
+
 namespace platform {
 
 using web::state;
@@ -148,6 +176,9 @@ void setVideoMode(std::uint8_t mode)
         s.dac = defaultVgaPalette();
         web::present(&s);
     } else {
+        // What a screenshot then shows is the black canvas.
+        s.shownPixels.fill(0);
+        s.shownDac.fill(0);
         blankPicture();
     }
 }
