@@ -115,13 +115,15 @@ def main():
     scratch = tempfile.mkdtemp(prefix="spritedemo-install-")
     root, home = os.path.join(scratch, "root"), os.path.join(scratch, "home")
     os.mkdir(home)
-    server = None
-    try:
+    servers = []
+
+    def checks():
         done = run([DPKG_DEB, "-x", deb, root])
         if done.returncode != 0:
             raise Failure("dpkg-deb -x: " + done.stderr)
         games = os.path.join(root, "usr/games")
         server, display = window_test.start_xvfb()
+        servers.append(server)
         env = {key: value for key, value in os.environ.items() if not key.startswith(("SDL_", "XDG_"))}
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), DISPLAY=display,
                    PATH=games + os.pathsep + env.get("PATH", ""))
@@ -160,15 +162,14 @@ def main():
         if "spritedemo: \"obj16.pcx\" cannot be opened" not in said:
             raise Failure("without pictures stderr says %r" % said)
         print("ok: without pictures or data folder the title says: %s" % MISSING)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
-        if server:
+
+    def clean_up():
+        for server in servers:
             server.terminate()
             server.wait()
         shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+
+    return window_test.exit_status(checks, clean_up)
 
 
 if __name__ == "__main__":

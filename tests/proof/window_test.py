@@ -302,6 +302,19 @@ def forget_window(env):
         os.remove(window_file(env))
 
 
+def exit_status(checks, clean_up, failures=(Failure,)):
+    """A test's exit status: 0 when checks() passes, 1 with what failed
+    printed when it raises one of `failures`; clean_up() runs either way."""
+    try:
+        checks()
+    except failures as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    finally:
+        clean_up()
+    return 0
+
+
 def run_checks(prefix, checks):
     """Each check(scratch, folder, env) under an Xvfb of their own, in a
     scratch folder from prepare(); the exit status of the test."""
@@ -313,17 +326,17 @@ def run_checks(prefix, checks):
     scratch, folder, env = prepare(pictures, prefix)
     server, display = start_xvfb()
     env["DISPLAY"] = display
-    try:
+
+    def run_all():
         for check in checks:
             check(program, capture, scratch, folder, env)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
+
+    def clean_up():
         server.terminate()
         server.wait()
         shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+
+    return exit_status(run_all, clean_up)
 
 
 def check_window(program, capture, scratch, folder, env):

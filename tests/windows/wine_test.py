@@ -288,7 +288,8 @@ def main():
     server, display = window_test.start_xvfb()
     env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
     env["DISPLAY"] = display
-    try:
+
+    def checks():
         check_capture(capture, os.path.join(windows, "spritedemo-capture.exe"), pictures, scratch)
         program = os.path.join(windows, "spritedemo.exe")
         folder = folder_with_pictures(scratch, "window", pictures)
@@ -302,16 +303,15 @@ def main():
                      os.path.join(unpacked, "spritedemo-capture.exe"), pictures, scratch, windows=unpacked)
         check_window(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
         print("ok: unpacked into a fresh folder, both programs work there")
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
+
+    def clean_up():
         # Wine's desktop process holds the display until its server ends.
         subprocess.run([os.path.join(os.path.dirname(WINE), "wineserver"), "-k"], env=env, check=False)
         server.terminate()
         server.wait()
         shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+
+    return window_test.exit_status(checks, clean_up, (Failure, subprocess.TimeoutExpired))
 
 
 if __name__ == "__main__":
