@@ -14,25 +14,11 @@ std::FILE* pictureHandle = nullptr;
 namespace {
 
 std::uint8_t readBuffer[pcxReadChunk];
-std::uint16_t bufferPosition = 0;
-std::uint16_t bufferFill = 0;
 // The decoder's current byte and run counter stay at module level, where the
 // program keeps them: they outlive a decode, and nothing reads them before a
 // decode has set them again.
 std::uint8_t currentByte = 0;
 std::uint8_t runCounter = 0;
-
-// Reads the next chunk of the pixel stream when the buffer is used up. False
-// when the read yields nothing: the end of the file (or a read error).
-bool fillReadBuffer(std::FILE* handle)
-{
-    if (bufferPosition == bufferFill) {
-        bufferFill = static_cast<std::uint16_t>(std::fread(readBuffer, 1, pcxReadChunk, handle));
-        bufferPosition = 0;
-        if (bufferFill == 0) return false;
-    }
-    return true;
-}
 
 // Why the pixel stream gave out, asked at once after the read that found
 // nothing: a read error with its errno, or else the end of the file.
@@ -44,28 +30,111 @@ PcxResult streamEnded(std::FILE* handle)
 
 // Where the stretch of literals that goes on at readBuffer[from] ends: at
 // the first run marker before limit, or at limit. Eight bytes are looked at
-// a time: a byte is a marker when its top two bits are set.
+// a time, up to the end of the buffer (what lies past the fill is stale and
+// only ever ignored): a byte is a marker when its top two bits are set.
 std::uint32_t literalsEnd(std::uint32_t from, std::uint32_t limit)
 {
     static_assert(pcxRunMarker == 0xC0 && std::endian::native == std::endian::little);
-    while (from + 8 <= limit) {
+    while (from < limit && from + 8 <= pcxReadChunk) {
         std::uint64_t word;
         std::memcpy(&word, readBuffer + from, sizeof word);
         const std::uint64_t markers = word & (word << 1) & 0x8080808080808080u;
-        if (markers != 0) return from + static_cast<std::uint32_t>(std::countr_zero(markers) / 8);
+        if (markers != 0) return std::min(limit, from + static_cast<std::uint32_t>(std::countr_zero(markers) / 8));
         from += 8;
     }
+    if (from >= limit) return limit;
     while (from < limit && readBuffer[from] < pcxRunMarker) ++from;
     return from;
 }
 
-// The next byte of the pixel stream.
-bool nextStreamByte(std::FILE* handle, std::uint8_t* byte)
-{
-    if (!fillReadBuffer(handle)) return false;
-    *byte = readBuffer[bufferPosition++];
-    return true;
-}
+// Short runs and stretches are stored as whole blocks of these many bytes,
+// reaching past their last pixel where the pixel area (and, for literals, the
+// read buffer) has room: what lands past it is overwritten by the pixels that
+// follow, or cleared again if the decode fails.
+constexpr std::uint32_t runBlock = 64;
+constexpr std::uint32_t literalBlock = 16;
+
+// One decode of the pixel stream into pixels, with the read buffer's position
+// and fill. The current byte and the run counter are copied in from module
+// level and stored back when it ends: kept here while it runs, they are not
+// read again after every store of a pixel, which could otherwise have changed
+// them.
+struct Decode {
+    std::FILE* handle;
+    std::uint8_t* pixels;
+    std::uint32_t position = 0;
+    std::uint32_t fill = 0;
+    std::uint8_t current = currentByte;
+    std::uint8_t counter = runCounter;
+    std::uint32_t written = 0;
+
+    // Reads the next chunk of the stream when the buffer is used up. False
+    // when the read yields nothing: the end of the file (or a read error).
+    bool refill()
+    {
+        if (position == fill) {
+            fill = static_cast<std::uint32_t>(std::fread(readBuffer, 1, pcxReadChunk, handle));
+            position = 0;
+        }
+        return fill != 0;
+    }
+
+    // A stretch of literals, as far as the buffer holds it and the picture
+    // wants it, in one copy.
+    void literals()
+    {
+        const std::uint32_t limit = std::min(fill, position + (frameBytes - written));
+        const std::uint32_t end = literalsEnd(position + 1, limit);
+        const std::uint32_t count = end - position;
+        if (count <= literalBlock && written + literalBlock <= frameBytes && position + literalBlock <= pcxReadChunk) {
+            std::memcpy(pixels + written, readBuffer + position, literalBlock);
+        } else {
+            std::memcpy(pixels + written, readBuffer + position, count);
+        }
+        written += count;
+        position = end;
+        current = readBuffer[end - 1];
+    }
+
+    // A run of the current byte; one cut at the 64,000th pixel keeps the
+    // count it had left.
+    void run()
+    {
+        // A count of 0 is a run of 256 pixels.
+        const std::uint32_t length = counter == 0 ? 256 : counter;
+        const std::uint32_t count = std::min(length, frameBytes - written);
+        if (count <= runBlock && written + runBlock <= frameBytes) {
+            using Block = std::uint8_t __attribute__((vector_size(16)));
+            const Block block = Block{} + current;
+            for (std::uint32_t at = 0; at < runBlock; at += sizeof block) {
+                std::memcpy(pixels + written + at, &block, sizeof block);
+            }
+        } else {
+            std::memset(pixels + written, current, count);
+        }
+        written += count;
+        counter = static_cast<std::uint8_t>(counter - count);
+    }
+
+    // The whole stream; false when it ends before the last pixel.
+    bool all()
+    {
+        while (written < frameBytes) {
+            if (!refill()) return false;
+            const std::uint8_t byte = readBuffer[position];
+            if (byte < pcxRunMarker) {
+                literals();
+                continue;
+            }
+            ++position;
+            counter = byte & 0x3F;
+            if (!refill()) return false;
+            current = readBuffer[position++];
+            run();
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -92,39 +161,21 @@ std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
 
 // A run or a stretch of literals at a time rather than a pixel at a time:
 // each run is one fill, and the literals that stand together in the buffer
-// one copy. Bytes are taken and chunks read exactly where the pixel-by-pixel
-// loop would take and read them, and the run counter and the current byte
-// are left as it would leave them (a run cut at the 64,000th pixel keeps the
-// count it had left).
+// one copy, short ones as whole blocks. Bytes are taken and chunks read
+// exactly where the pixel-by-pixel loop would take and read them, and the run
+// counter and the current byte are left as it would leave them.
 PcxResult decodePcxPixels(std::FILE* handle, PcxImage* image)
 {
     image->pixels = static_cast<std::uint8_t*>(platform::allocate(frameBytes));
-    bufferPosition = 0;
-    bufferFill = 0;
-    std::uint32_t written = 0;
-    while (written < frameBytes) {
-        if (!fillReadBuffer(handle)) return streamEnded(handle);
-        const std::uint8_t byte = readBuffer[bufferPosition];
-        if (byte < pcxRunMarker) {
-            const std::uint32_t limit = std::min<std::uint32_t>(bufferFill, bufferPosition + (frameBytes - written));
-            const std::uint32_t end = literalsEnd(bufferPosition + 1, limit);
-            std::memcpy(image->pixels + written, readBuffer + bufferPosition, end - bufferPosition);
-            written += end - bufferPosition;
-            bufferPosition = static_cast<std::uint16_t>(end);
-            currentByte = readBuffer[end - 1];
-            continue;
-        }
-        ++bufferPosition;
-        // A count of 0 is a run of 256 pixels.
-        runCounter = byte & 0x3F;
-        if (!nextStreamByte(handle, &currentByte)) return streamEnded(handle);
-        const std::uint32_t length = runCounter == 0 ? 256 : runCounter;
-        const std::uint32_t count = std::min(length, frameBytes - written);
-        std::memset(image->pixels + written, currentByte, count);
-        written += count;
-        runCounter = static_cast<std::uint8_t>(runCounter - count);
-    }
-    return {};
+    Decode decode{handle, image->pixels};
+    const bool complete = decode.all();
+    currentByte = decode.current;
+    runCounter = decode.counter;
+    if (complete) return {};
+    // A decode that fails leaves the area past its last pixel as the heap gave
+    // it, zeroed, whatever the blocks stored there.
+    std::memset(image->pixels + decode.written, 0, frameBytes - decode.written);
+    return streamEnded(handle);
 }
 
 bool readPcxPalette(std::FILE* handle, PcxImage* image)
