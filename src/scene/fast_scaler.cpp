@@ -7,15 +7,18 @@
 // own column's u and its own row's v, so the order of the stores cannot
 // change the frame, and the texels can be fetched in bulk first.
 //
-// Step across: u is stepped once over the square's columns, giving the
-// sprite row each column shows. Transpose: those sprite rows, 16 at a time,
-// are transposed in 16 x 16 blocks into `strips`, so that strip t holds, for
-// every column of the square, the texel of sprite column t; that is the
-// whole content of any screen row that shows sprite column t. Only the
-// blocks of sprite columns that some row shows are transposed. Draw: v is
-// stepped down the rows, and each row has its strip laid over it, colour 0
-// keeping the frame's byte. Storing the frame's own byte back where the
-// texel is 0 changes nothing and lets every step go 16 bytes at a time.
+// Step across: u is stepped over the square's columns, giving the sprite row
+// each column shows. Sort: in large squares, what each sprite column holds in
+// the sprite rows shown (only colour 0, none, or both) says at once what the
+// screen rows showing it need: nothing, a copy, or a blend. Transpose: the
+// sprite rows, 16 at a time, are transposed in 16 x 16 blocks into `strips`,
+// so that strip t holds, for every column of the square, the texel of sprite
+// column t; that is the whole content of any screen row that shows sprite
+// column t. Only the blocks holding a strip that some row shows with
+// something to draw are transposed. Draw: v is stepped down the rows, and
+// each row has its strip laid over it, colour 0 keeping the frame's byte.
+// Storing the frame's own byte back where the texel is 0 changes nothing and
+// lets every step go 16 or 32 bytes at a time.
 //
 // The vectors are the compiler's own (GCC and Clang), so the same code runs
 // on any processor: SSE2 on x86-64, NEON on ARM, plain bytes elsewhere.
@@ -23,12 +26,18 @@
 
 #include "display/frame_buffer.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 constexpr int lanes = 16;
+// The blocks of 16 columns are turned two at a time, one in each half of a
+// 32-byte vector.
+constexpr int pair = 2 * lanes;
 
 Bytes16 load16(const std::uint8_t* from)
 {
@@ -37,78 +46,142 @@ Bytes16 load16(const std::uint8_t* from)
     return bytes;
 }
 
-void store16(std::uint8_t* to, Bytes16 bytes) { std::memcpy(to, &bytes, lanes); }
-
-// Transposes a 16 x 16 block of bytes (row i becomes column i): four rounds
-// of interleaving row i with row i + 8 do it.
-void transposeBlock(Bytes16 rows[lanes])
+// Transposes a 16 x 16 block of bytes (row i becomes column i), or, in
+// vectors of 32 bytes, two such blocks side by side, each half on its own:
+// four rounds of interleaving row i with row i + 8 do it.
+template <typename V>
+void transposeBlocks(V rows[lanes])
 {
     for (int round = 0; round < 4; ++round) {
-        Bytes16 mixed[lanes];
+        V mixed[lanes];
         for (int i = 0; i < lanes / 2; ++i) {
-            mixed[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
-                                                   6, 22, 7, 23);
-            mixed[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11, 27, 12, 28,
-                                                       13, 29, 14, 30, 15, 31);
+            if constexpr (sizeof(V) == lanes) {
+                mixed[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
+                                                       6, 22, 7, 23);
+                mixed[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11, 27, 12,
+                                                           28, 13, 29, 14, 30, 15, 31);
+            } else {
+                mixed[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37,
+                                                       6, 38, 7, 39, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53,
+                                                       22, 54, 23, 55);
+                mixed[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 40, 9, 41, 10, 42, 11, 43, 12,
+                                                           44, 13, 45, 14, 46, 15, 47, 24, 56, 25, 57, 26, 58, 27,
+                                                           59, 28, 60, 29, 61, 30, 62, 31, 63);
+            }
         }
         for (int i = 0; i < lanes; ++i) rows[i] = mixed[i];
     }
 }
 
-// A row of texels laid over a row of the frame, a vector of V at a time;
-// colour 0 keeps the frame's byte. The last vector is laid from the right
-// edge back, so where the width is no multiple of V it overlaps the one
-// before it; both are worked out from the frame as it was, so the bytes they
-// share are stored twice with the same value. width is at least sizeof(V).
+// Turns the blocks of sprite columns columns to columns + 15 for the square's
+// columns c to c + sizeof(V) - 1 into strips.
 template <typename V>
-inline void layVector(const std::uint8_t* texels, const std::uint8_t* under, std::uint8_t* to)
+inline void turnBlocks(const std::uint8_t* sprite, const std::uint16_t* rowStart, int columns, int c,
+                       std::uint8_t (*strips)[screenWidth])
+{
+    V blocks[lanes];
+#pragma GCC unroll 16
+    for (int i = 0; i < lanes; ++i) {
+        const Bytes16 left = load16(sprite + rowStart[c + i] + columns);
+        if constexpr (sizeof(V) == lanes) {
+            blocks[i] = left;
+        } else {
+            const Bytes16 right = load16(sprite + rowStart[c + lanes + i] + columns);
+            blocks[i] = __builtin_shufflevector(left, right, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        }
+    }
+    transposeBlocks(blocks);
+#pragma GCC unroll 16
+    for (int i = 0; i < lanes; ++i) std::memcpy(&strips[columns + i][c], &blocks[i], sizeof(V));
+}
+
+// A strip laid over a row of the frame, a vector of V at a time; colour 0
+// keeps the frame's byte. The vectors in the middle are stored from the first
+// multiple of sizeof(V) in memory after the row's start, so that they do not
+// straddle cache lines; the first vector, at the row's start, and the last,
+// from its end back, overlap them. All are worked out from the frame as it
+// was, the two at the ends before and stored after the others, so the bytes
+// they share are stored twice with the same value, and no load waits on a
+// store it overlaps. width is at least sizeof(V).
+template <typename V>
+inline void lay(const std::uint8_t* texels, const std::uint8_t* under, V* bytes)
 {
     V t;
     V frameBytes;
     std::memcpy(&t, texels, sizeof(V));
     std::memcpy(&frameBytes, under, sizeof(V));
-    const V bytes = t == 0 ? frameBytes : t;
-    std::memcpy(to, &bytes, sizeof(V));
+    *bytes = t == 0 ? frameBytes : t;
 }
 
 template <typename V>
 inline void layRow(const std::uint8_t* strip, std::uint8_t* out, int width)
 {
     constexpr int size = sizeof(V);
-    alignas(V) std::uint8_t last[size];
-    layVector<V>(strip + width - size, out + width - size, last);
-    for (int c = 0; c + size <= width; c += size) layVector<V>(strip + c, out + c, out + c);
-    std::memcpy(out + width - size, last, size);
+    V first;
+    V last;
+    lay(strip, out, &first);
+    lay(strip + width - size, out + width - size, &last);
+    for (int c = size - static_cast<int>(reinterpret_cast<std::uintptr_t>(out) % size); c + size <= width; c += size) {
+        V bytes;
+        lay(strip + c, out + c, &bytes);
+        std::memcpy(out + c, &bytes, size);
+    }
+    std::memcpy(out, &first, size);
+    std::memcpy(out + width - size, &last, size);
 }
 
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-
-}  // namespace
-
-namespace {
+// A strip with no colour 0 copied over a row of the frame, stored as layRow
+// stores it.
+template <typename V>
+inline void copyRow(const std::uint8_t* strip, std::uint8_t* out, int width)
+{
+    constexpr int size = sizeof(V);
+    std::memcpy(out, strip, size);
+    for (int c = size - static_cast<int>(reinterpret_cast<std::uintptr_t>(out) % size); c + size <= width; c += size) {
+        std::memcpy(out + c, strip + c, size);
+    }
+    std::memcpy(out + width - size, strip + width - size, size);
+}
 
 // What a strip holds over the square's width: only colour 0 (nothing to
 // draw), no colour 0 (a plain copy), or both.
 enum class Cover : std::uint8_t { clear, solid, mixed };
 
-Cover coverOf(const std::uint8_t* strip, int width)
+// A set of sprite rows or columns, bit k for row or column k.
+using Texels = std::uint64_t;
+
+// Strip t holds, across the square, the texels of sprite column t in the
+// sprite rows the columns show; so what it holds is known from those rows
+// alone, before any strip is made: 64 bytes a row shown, not the whole width
+// of every strip.
+void coverOfColumns(const std::uint8_t* sprite, Texels rowsShown, Cover cover[spriteSize])
 {
-    Bytes16 zeros = {};
-    Bytes16 colours = {};
-    auto take = [&](const std::uint8_t* at) {
-        const Bytes16 t = load16(at);
-        zeros |= reinterpret_cast<Bytes16>(t == 0);
-        colours |= t;
-    };
-    for (int c = 0; c + lanes <= width; c += lanes) take(strip + c);
-    take(strip + width - lanes);
-    bool anyZero = false;
-    bool anyColour = false;
-    for (int i = 0; i < lanes; ++i) {
-        anyZero |= zeros[i] != 0;
-        anyColour |= colours[i] != 0;
+    constexpr int vectors = spriteSize / lanes;
+    Bytes16 zeros[vectors] = {};
+    Bytes16 colours[vectors] = {};
+    for (Texels rows = rowsShown; rows != 0; rows &= rows - 1) {
+        const std::uint8_t* row = sprite + std::countr_zero(rows) * spriteSize;
+        for (int k = 0; k < vectors; ++k) {
+            const Bytes16 t = load16(row + k * lanes);
+            zeros[k] |= reinterpret_cast<Bytes16>(t == 0);
+            colours[k] |= t;
+        }
     }
-    return !anyColour ? Cover::clear : anyZero ? Cover::mixed : Cover::solid;
+    const Bytes16 clear = {};
+    const Bytes16 solid = clear + static_cast<std::uint8_t>(Cover::solid);
+    const Bytes16 mixed = clear + static_cast<std::uint8_t>(Cover::mixed);
+    for (int k = 0; k < vectors; ++k) {
+        const Bytes16 kinds = colours[k] == 0 ? clear : zeros[k] != 0 ? mixed : solid;
+        std::memcpy(cover + k * lanes, &kinds, lanes);
+    }
+}
+
+// The coordinate n steps on from start, wrapping as stepping one at a time
+// would.
+constexpr std::uint16_t stepped(std::uint16_t start, std::uint16_t step, int n)
+{
+    return static_cast<std::uint16_t>(start + static_cast<unsigned>(n) * step);
 }
 
 // A few rows: each pixel fetched on its own costs less than turning whole
@@ -118,29 +191,28 @@ void drawFewRows(const SpritePlacement& placement, const std::uint8_t* sprite, s
                  const std::uint16_t* rowStart)
 {
     const int width = placement.right - placement.left;
-    std::uint16_t v = placement.vStart;
     std::uint8_t* out = frame + placement.top * screenWidth + placement.left;
-    for (int r = placement.top; r < placement.bottom; ++r, out += screenWidth) {
-        const std::uint8_t* column = sprite + texel(v);
+    for (int r = 0; r < placement.bottom - placement.top; ++r, out += screenWidth) {
+        const std::uint8_t* column = sprite + texel(stepped(placement.vStart, placement.step, r));
         for (int c = 0; c < width; ++c) {
             const std::uint8_t colour = column[rowStart[c]];
             out[c] = colour != 0 ? colour : out[c];
         }
-        v = static_cast<std::uint16_t>(v + placement.step);
     }
 }
 
 // Rows of up to this many: drawFewRows.
-constexpr int fewRows = 2;
-// Squares this wide or wider have their strips sorted by what they hold
-// (a branch a row); in narrower ones that costs more than the copies save.
+constexpr int fewRows = 1;
+// Squares at least this wide and this tall have their strips sorted by what
+// they hold; in smaller ones the sorting costs more than it saves.
 constexpr int classifiedWidth = 96;
+constexpr int classifiedHeight = 32;
 
-}  // namespace
-
-// Where the processor has AVX2 (x86-64 under Linux), a second copy of the
-// drawing built for it is chosen at load time: the rows are then laid 32
-// bytes at a time with one blend each. The choice needs the ELF loader's
+// Squares at least 16 columns wide and 2 rows tall, by strips.
+//
+// Where the processor has AVX2 (x86-64 under Linux), a second copy of this
+// drawing built for it is chosen at load time: the blocks are then turned
+// and the rows laid 32 bytes at a time. The choice needs the ELF loader's
 // ifunc (none on Windows). SPRITEDEMO_PORTABLE_DRAWING builds the portable
 // copy alone, so that the sanitizer build's tests hold it to the column loop
 // on machines that would otherwise always choose AVX2.
@@ -148,6 +220,78 @@ constexpr int classifiedWidth = 96;
     !defined(SPRITEDEMO_PORTABLE_DRAWING)
 __attribute__((target_clones("avx2", "default")))
 #endif
+void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame)
+{
+    const int width = placement.right - placement.left;
+    const int height = placement.bottom - placement.top;
+    const int across = (width + lanes - 1) / lanes * lanes;
+
+    // Step across, on to the end of the last block of 16 columns.
+    std::uint16_t rowStart[screenWidth];  // where the sprite row each column shows starts
+    for (int c = 0; c < across; ++c) {
+        rowStart[c] = static_cast<std::uint16_t>(spriteRowShown(texel(stepped(placement.uStart, placement.step, c))) *
+                                                 spriteSize);
+    }
+    if (height <= fewRows) {
+        drawFewRows(placement, sprite, frame, rowStart);
+        return;
+    }
+
+    // Which sprite columns the rows show, and, in squares large enough,
+    // what each of those strips holds: then only those with something to draw
+    // are drawn, and those without colour 0 are copied.
+    Texels columnsShown = 0;
+    for (int r = 0; r < height; ++r) columnsShown |= Texels{1} << texel(stepped(placement.vStart, placement.step, r));
+    Cover cover[spriteSize];
+    std::memset(cover, static_cast<int>(Cover::mixed), sizeof cover);
+    if (width >= classifiedWidth && height >= classifiedHeight) {
+        Texels rowsShown = 0;
+        for (int c = 0; c < width; ++c) rowsShown |= Texels{1} << (rowStart[c] / spriteSize);
+        coverOfColumns(sprite, rowsShown, cover);
+        for (int t = 0; t < spriteSize; ++t) {
+            if (cover[t] == Cover::clear) columnsShown &= ~(Texels{1} << t);
+        }
+    }
+
+    // Transpose the blocks of sprite columns that hold a strip to draw, two
+    // blocks of the square's columns at a time where there are two.
+    alignas(pair) std::uint8_t strips[spriteSize][screenWidth];
+    for (int columns = 0; columns < spriteSize; columns += lanes) {
+        if (((columnsShown >> columns) & 0xFFFF) == 0) continue;
+        int c = 0;
+        for (; c + pair <= across; c += pair) turnBlocks<Bytes32>(sprite, rowStart, columns, c, strips);
+        if (c < across) turnBlocks<Bytes16>(sprite, rowStart, columns, c, strips);
+    }
+
+    // Step down and draw.
+    std::uint8_t* out = frame + placement.top * screenWidth + placement.left;
+    for (int r = 0; r < height; ++r, out += screenWidth) {
+        const int shown = texel(stepped(placement.vStart, placement.step, r));
+        const std::uint8_t* strip = strips[shown];
+        if (((columnsShown >> shown) & 1) == 0) continue;
+        switch (cover[shown]) {
+        case Cover::clear:
+            break;
+        case Cover::solid:
+            if (width >= pair) {
+                copyRow<Bytes32>(strip, out, width);
+            } else {
+                copyRow<Bytes16>(strip, out, width);
+            }
+            break;
+        case Cover::mixed:
+            if (width >= pair) {
+                layRow<Bytes32>(strip, out, width);
+            } else {
+                layRow<Bytes16>(strip, out, width);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame)
 {
     const int width = placement.right - placement.left;
@@ -158,65 +302,7 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
         drawColumns(placement, sprite, frame);
         return;
     }
-    const int blocksAcross = (width + lanes - 1) / lanes;
-
-    // Step across, on to the end of the last block of 16 columns.
-    std::uint16_t rowStart[screenWidth];  // where the sprite row each column shows starts
-    std::uint16_t u = placement.uStart;
-    for (int c = 0; c < blocksAcross * lanes; ++c) {
-        rowStart[c] = static_cast<std::uint16_t>(spriteRowShown(texel(u)) * spriteSize);
-        u = static_cast<std::uint16_t>(u + placement.step);
-    }
-    if (height <= fewRows) {
-        drawFewRows(placement, sprite, frame, rowStart);
-        return;
-    }
-
-    // Which sprite columns the rows show.
-    bool columnsShown[spriteSize] = {};
-    std::uint16_t v = placement.vStart;
-    for (int r = placement.top; r < placement.bottom; ++r) {
-        columnsShown[texel(v)] = true;
-        v = static_cast<std::uint16_t>(v + placement.step);
-    }
-
-    // Transpose, and find out what each strip shown holds.
-    alignas(lanes) std::uint8_t strips[spriteSize][screenWidth];
-    Cover cover[spriteSize];
-    for (int columns = 0; columns < spriteSize; columns += lanes) {
-        bool any = false;
-        for (int i = 0; i < lanes; ++i) any |= columnsShown[columns + i];
-        if (!any) continue;
-        for (int across = 0; across < blocksAcross * lanes; across += lanes) {
-            Bytes16 block[lanes];
-            for (int i = 0; i < lanes; ++i) block[i] = load16(sprite + rowStart[across + i] + columns);
-            transposeBlock(block);
-            for (int i = 0; i < lanes; ++i) store16(&strips[columns + i][across], block[i]);
-        }
-        for (int i = 0; i < lanes; ++i) {
-            if (!columnsShown[columns + i]) continue;
-            cover[columns + i] = width >= classifiedWidth ? coverOf(strips[columns + i], width) : Cover::mixed;
-        }
-    }
-
-    // Step down and draw.
-    v = placement.vStart;
-    std::uint8_t* out = frame + placement.top * screenWidth + placement.left;
-    for (int r = placement.top; r < placement.bottom; ++r, out += screenWidth) {
-        const int shown = texel(v);
-        v = static_cast<std::uint16_t>(v + placement.step);
-        const std::uint8_t* strip = strips[shown];
-        if (cover[shown] == Cover::clear) continue;
-        if (cover[shown] == Cover::solid) {
-            std::memcpy(out, strip, static_cast<std::size_t>(width));
-            continue;
-        }
-        if (width >= 32) {
-            layRow<Bytes32>(strip, out, width);
-        } else {
-            layRow<Bytes16>(strip, out, width);
-        }
-    }
+    drawStrips(placement, sprite, frame);
 }
 
 ViewWindow viewWindow = {0, 319, 0, 199};
