@@ -43,6 +43,19 @@ Bytes stripedSprite(std::mt19937& random)
     return sprite;
 }
 
+// Every texel a colour but for a zero here and there, in about one sprite
+// row in eight: whether a square's strip holds colour 0 then turns on exactly
+// which sprite rows its columns show.
+Bytes sparselyHoledSprite(std::mt19937& random)
+{
+    Bytes sprite(spriteBytes);
+    for (auto& texel : sprite) texel = static_cast<std::uint8_t>(random() % 255 + 1);
+    for (int row = 0; row < spriteSize; ++row) {
+        if (random() % 8 == 0) sprite[row * spriteSize + random() % spriteSize] = 0;
+    }
+    return sprite;
+}
+
 Bytes randomFrame(std::mt19937& random)
 {
     Bytes frame(frameBytes);
@@ -100,7 +113,8 @@ TEST(FastScaler, SquaresThatMatterComeOutAsTheColumnLoopDrawsThem)
     std::mt19937 random(7);
     for (const Case& c : cases) {
         for (int trial = 0; trial < 20; ++trial) {
-            Bytes sprite = trial % 2 == 0 ? randomSprite(random) : stripedSprite(random);
+            Bytes sprite = trial % 3 == 0 ? randomSprite(random) : trial % 3 == 1 ? stripedSprite(random)
+                                                                                  : sparselyHoledSprite(random);
             Bytes frame = randomFrame(random);
             EXPECT_TRUE(drawsLikeTheColumnLoop(c.object, c.window, sprite, frame)) << c.what << ": nothing drawn";
         }
@@ -137,7 +151,8 @@ TEST(FastScaler, RandomObjectsAndWindowsComeOutAsTheColumnLoopDrawsThem)
             std::int16_t yMin = static_cast<std::int16_t>(pick(0, 199));
             window = {xMin, static_cast<std::int16_t>(pick(xMin, 320)), yMin, static_cast<std::int16_t>(pick(yMin, 200))};
         }
-        if (drawsLikeTheColumnLoop(object, window, randomSprite(random), randomFrame(random))) ++drawn;
+        const Bytes sprite = trial % 3 == 0 ? sparselyHoledSprite(random) : randomSprite(random);
+        if (drawsLikeTheColumnLoop(object, window, sprite, randomFrame(random))) ++drawn;
     }
     EXPECT_GT(drawn, 1000) << "too few random objects were drawn at all to say much";
 }

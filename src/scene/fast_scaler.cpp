@@ -154,14 +154,14 @@ using Texels = std::uint64_t;
 // Strip t holds, across the square, the texels of sprite column t in the
 // sprite rows the columns show; so what it holds is known from those rows
 // alone, before any strip is made: 64 bytes a row shown, not the whole width
-// of every strip.
-void coverOfColumns(const std::uint8_t* sprite, Texels rowsShown, Cover cover[spriteSize])
+// of every strip. texelsAcross: the texels of u that the columns show.
+void coverOfColumns(const std::uint8_t* sprite, Texels texelsAcross, Cover cover[spriteSize])
 {
     constexpr int vectors = spriteSize / lanes;
     Bytes16 zeros[vectors] = {};
     Bytes16 colours[vectors] = {};
-    for (Texels rows = rowsShown; rows != 0; rows &= rows - 1) {
-        const std::uint8_t* row = sprite + std::countr_zero(rows) * spriteSize;
+    for (Texels texels = texelsAcross; texels != 0; texels &= texels - 1) {
+        const std::uint8_t* row = sprite + spriteRowShown(std::countr_zero(texels)) * spriteSize;
         for (int k = 0; k < vectors; ++k) {
             const Bytes16 t = load16(row + k * lanes);
             zeros[k] |= reinterpret_cast<Bytes16>(t == 0);
@@ -182,6 +182,28 @@ void coverOfColumns(const std::uint8_t* sprite, Texels rowsShown, Cover cover[sp
 constexpr std::uint16_t stepped(std::uint16_t start, std::uint16_t step, int n)
 {
     return static_cast<std::uint16_t>(start + static_cast<unsigned>(n) * step);
+}
+
+// The texels that count coordinates, step apart from start, fall in.
+Texels texelsVisited(std::uint16_t start, std::uint16_t step, int count)
+{
+    constexpr int texelSpan = 1 << 10;
+    constexpr Texels all = ~Texels{0};
+    const int first = texel(start);
+    const int within = start & (texelSpan - 1);
+    // Steps of at most a texel, forwards or backwards, visit every texel
+    // from the first to the last.
+    auto range = [&](int lowest, int span) { return span >= spriteSize - 1 ? all : std::rotl((Texels{2} << span) - 1, lowest); };
+    const std::uint32_t steps = static_cast<std::uint32_t>(count - 1);
+    if (step <= texelSpan) return range(first, static_cast<int>((within + steps * step) >> 10));
+    if (step >= 65536 - texelSpan) {
+        const std::uint32_t back = 65536 - step;
+        const int span = static_cast<int>((steps * back + (texelSpan - 1 - within)) >> 10);
+        return range((first - std::min(span, spriteSize - 1)) & (spriteSize - 1), span);
+    }
+    Texels seen = 0;
+    for (int n = 0; n < count; ++n) seen |= Texels{1} << texel(stepped(start, step, n));
+    return seen;
 }
 
 // A few rows: each pixel fetched on its own costs less than turning whole
@@ -240,14 +262,11 @@ void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, st
     // Which sprite columns the rows show, and, in squares large enough,
     // what each of those strips holds: then only those with something to draw
     // are drawn, and those without colour 0 are copied.
-    Texels columnsShown = 0;
-    for (int r = 0; r < height; ++r) columnsShown |= Texels{1} << texel(stepped(placement.vStart, placement.step, r));
+    Texels columnsShown = texelsVisited(placement.vStart, placement.step, height);
     Cover cover[spriteSize];
     std::memset(cover, static_cast<int>(Cover::mixed), sizeof cover);
     if (width >= classifiedWidth && height >= classifiedHeight) {
-        Texels rowsShown = 0;
-        for (int c = 0; c < width; ++c) rowsShown |= Texels{1} << (rowStart[c] / spriteSize);
-        coverOfColumns(sprite, rowsShown, cover);
+        coverOfColumns(sprite, texelsVisited(placement.uStart, placement.step, width), cover);
         for (int t = 0; t < spriteSize; ++t) {
             if (cover[t] == Cover::clear) columnsShown &= ~(Texels{1} << t);
         }
