@@ -105,6 +105,8 @@ TEST(FastScaler, SquaresThatMatterComeOutAsTheColumnLoopDrawsThem)
         {"cut at the right", {720, 750, 128, 0}, startWindow},
         {"cut at the right edge of the screen", {600, 600, 128, 0}, wholeScreen},
         {"16 columns wide", {0, 2560, 128, 0}, startWindow},
+        {"a texel 16 columns across, strips made run by run", {37, 40, 140, 0}, startWindow},
+        {"a texel 14 columns across, strips made by transposing", {-23, 45, 100, 0}, startWindow},
         {"a window 16 columns wide", {0, 300, 128, 0}, {150, 166, 0, 200}},
         {"a window 17 columns wide", {0, 300, 128, 0}, {150, 167, 0, 200}},
         {"a window one column wide", {0, 300, 128, 0}, {100, 101, 20, 180}},

@@ -26,6 +26,7 @@
 
 #include "display/frame_buffer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -73,27 +74,73 @@ void transposeBlocks(V rows[lanes])
     }
 }
 
+// A strip holds a row of the square, and room for the last vector of 32
+// bytes that fillStrips stores from a column near its end.
+constexpr int stripLength = screenWidth + pair;
+
+// A set of sprite rows or columns, bit k for row or column k.
+using Texels = std::uint64_t;
+
+// Steps of this much or less, forwards or backwards: a texel spans at least
+// 16 columns of the square, which fillStrips relies on.
+constexpr std::uint16_t longRunStep = (1 << 10) / lanes;
+
+// The strips shown, made run by run: the square's columns that show one
+// sprite row in turn, each run filled with that row's texel, 32 bytes a
+// store. A store that goes past its run is overwritten by the next run's.
+void fillStrips(const std::uint8_t* sprite, const std::uint16_t* rowStart, int width, Texels shown,
+                std::uint8_t (*strips)[stripLength])
+{
+    // Runs are at least 16 columns long, and the texels run one way, so a run
+    // starts between columns c and c + 16 exactly when the two show
+    // different rows; halving finds where.
+    int runStart[screenWidth];
+    int runs = 0;
+    runStart[runs++] = 0;
+    for (int c = 0; c + 1 < width; c += lanes) {
+        const int next = std::min(c + lanes, width - 1);
+        if (rowStart[next] == rowStart[c]) continue;
+        int same = c;
+        int differs = next;
+        while (differs - same > 1) {
+            const int middle = (same + differs) / 2;
+            (rowStart[middle] == rowStart[c] ? same : differs) = middle;
+        }
+        runStart[runs++] = differs;
+    }
+    for (; shown != 0; shown &= shown - 1) {
+        const int t = std::countr_zero(shown);
+        for (int run = 0; run < runs; ++run) {
+            const int end = run + 1 < runs ? runStart[run + 1] : width;
+            const Bytes32 fill = Bytes32{} + sprite[rowStart[runStart[run]] + t];
+            for (int c = runStart[run]; c < end; c += pair) std::memcpy(&strips[t][c], &fill, pair);
+        }
+    }
+}
+
 // Turns the blocks of sprite columns columns to columns + 15 for the square's
 // columns c to c + sizeof(V) - 1 into strips.
 template <typename V>
 inline void turnBlocks(const std::uint8_t* sprite, const std::uint16_t* rowStart, int columns, int c,
-                       std::uint8_t (*strips)[screenWidth])
+                       std::uint8_t (*strips)[stripLength])
 {
     V blocks[lanes];
+    const std::uint8_t* from = sprite + columns;
 #pragma GCC unroll 16
     for (int i = 0; i < lanes; ++i) {
-        const Bytes16 left = load16(sprite + rowStart[c + i] + columns);
+        const Bytes16 left = load16(from + rowStart[c + i]);
         if constexpr (sizeof(V) == lanes) {
             blocks[i] = left;
         } else {
-            const Bytes16 right = load16(sprite + rowStart[c + lanes + i] + columns);
+            const Bytes16 right = load16(from + rowStart[c + lanes + i]);
             blocks[i] = __builtin_shufflevector(left, right, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
                                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
         }
     }
     transposeBlocks(blocks);
+    std::uint8_t* to = &strips[columns][c];
 #pragma GCC unroll 16
-    for (int i = 0; i < lanes; ++i) std::memcpy(&strips[columns + i][c], &blocks[i], sizeof(V));
+    for (int i = 0; i < lanes; ++i) std::memcpy(to + i * stripLength, &blocks[i], sizeof(V));
 }
 
 // A strip laid over a row of the frame, a vector of V at a time; colour 0
@@ -147,9 +194,6 @@ inline void copyRow(const std::uint8_t* strip, std::uint8_t* out, int width)
 // What a strip holds over the square's width: only colour 0 (nothing to
 // draw), no colour 0 (a plain copy), or both.
 enum class Cover : std::uint8_t { clear, solid, mixed };
-
-// A set of sprite rows or columns, bit k for row or column k.
-using Texels = std::uint64_t;
 
 // Strip t holds, across the square, the texels of sprite column t in the
 // sprite rows the columns show; so what it holds is known from those rows
@@ -272,14 +316,21 @@ void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, st
         }
     }
 
-    // Transpose the blocks of sprite columns that hold a strip to draw, two
-    // blocks of the square's columns at a time where there are two.
-    alignas(pair) std::uint8_t strips[spriteSize][screenWidth];
-    for (int columns = 0; columns < spriteSize; columns += lanes) {
-        if (((columnsShown >> columns) & 0xFFFF) == 0) continue;
-        int c = 0;
-        for (; c + pair <= across; c += pair) turnBlocks<Bytes32>(sprite, rowStart, columns, c, strips);
-        if (c < across) turnBlocks<Bytes16>(sprite, rowStart, columns, c, strips);
+    // Make the strips to draw. Where the square magnifies the sprite 16 times
+    // or more, its columns fall in a few long runs that each show one sprite
+    // row, and a strip is those runs filled; elsewhere the blocks of sprite
+    // columns that hold a strip to draw are transposed, two blocks of the
+    // square's columns at a time where there are two.
+    alignas(pair) std::uint8_t strips[spriteSize][stripLength];
+    if (placement.step <= longRunStep || placement.step >= 65536 - longRunStep) {
+        fillStrips(sprite, rowStart, width, columnsShown, strips);
+    } else {
+        for (int columns = 0; columns < spriteSize; columns += lanes) {
+            if (((columnsShown >> columns) & 0xFFFF) == 0) continue;
+            int c = 0;
+            for (; c + pair <= across; c += pair) turnBlocks<Bytes32>(sprite, rowStart, columns, c, strips);
+            if (c < across) turnBlocks<Bytes16>(sprite, rowStart, columns, c, strips);
+        }
     }
 
     // Step down and draw.
