@@ -110,6 +110,9 @@ TEST(FastScaler, SquaresThatMatterComeOutAsTheColumnLoopDrawsThem)
         {"a window 16 columns wide", {0, 300, 128, 0}, {150, 166, 0, 200}},
         {"a window 17 columns wide", {0, 300, 128, 0}, {150, 167, 0, 200}},
         {"a window one column wide", {0, 300, 128, 0}, {100, 101, 20, 180}},
+        {"a window 4 columns wide", {0, 300, 128, 0}, {101, 105, 20, 180}},
+        {"a window 9 columns wide", {0, 300, 128, 0}, {93, 102, 3, 190}},
+        {"an 11 x 11 square", {0, 3724, 128, 0}, startWindow},
         {"a window one row high", {0, 300, 128, 0}, {0, 320, 99, 100}},
     };
     std::mt19937 random(7);

@@ -35,6 +35,8 @@ namespace {
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
 constexpr int lanes = 16;
 // The blocks of 16 columns are turned two at a time, one in each half of a
 // 32-byte vector.
@@ -267,6 +269,8 @@ void drawFewRows(const SpritePlacement& placement, const std::uint8_t* sprite, s
     }
 }
 
+// Squares of fewer pixels than this are drawn by the column loop.
+constexpr int smallestByStrips = 128;
 // Rows of up to this many: drawFewRows.
 constexpr int fewRows = 1;
 // Squares at least this wide and this tall have their strips sorted by what
@@ -274,7 +278,26 @@ constexpr int fewRows = 1;
 constexpr int classifiedWidth = 96;
 constexpr int classifiedHeight = 32;
 
-// Squares at least 16 columns wide and 2 rows tall, by strips.
+// Steps down the rows of the square and lays over each the strip of the
+// sprite column it shows, in vectors of V; width is at least sizeof(V).
+template <typename V>
+inline void drawStripRows(const SpritePlacement& placement, const std::uint8_t (*strips)[stripLength],
+                          const Cover cover[spriteSize], Texels drawn, std::uint8_t* frame)
+{
+    const int width = placement.right - placement.left;
+    std::uint8_t* out = frame + placement.top * screenWidth + placement.left;
+    for (int r = 0; r < placement.bottom - placement.top; ++r, out += screenWidth) {
+        const int shown = texel(stepped(placement.vStart, placement.step, r));
+        if (((drawn >> shown) & 1) == 0) continue;
+        if (cover[shown] == Cover::solid) {
+            copyRow<V>(strips[shown], out, width);
+        } else {
+            layRow<V>(strips[shown], out, width);
+        }
+    }
+}
+
+// Squares at least 4 columns wide and 2 rows tall, by strips.
 //
 // Where the processor has AVX2 (x86-64 under Linux), a second copy of this
 // drawing built for it is chosen at load time: the blocks are then turned
@@ -333,30 +356,15 @@ void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, st
         }
     }
 
-    // Step down and draw.
-    std::uint8_t* out = frame + placement.top * screenWidth + placement.left;
-    for (int r = 0; r < height; ++r, out += screenWidth) {
-        const int shown = texel(stepped(placement.vStart, placement.step, r));
-        const std::uint8_t* strip = strips[shown];
-        if (((columnsShown >> shown) & 1) == 0) continue;
-        switch (cover[shown]) {
-        case Cover::clear:
-            break;
-        case Cover::solid:
-            if (width >= pair) {
-                copyRow<Bytes32>(strip, out, width);
-            } else {
-                copyRow<Bytes16>(strip, out, width);
-            }
-            break;
-        case Cover::mixed:
-            if (width >= pair) {
-                layRow<Bytes32>(strip, out, width);
-            } else {
-                layRow<Bytes16>(strip, out, width);
-            }
-            break;
-        }
+    // Step down and draw, in vectors as wide as the square allows.
+    if (width >= pair) {
+        drawStripRows<Bytes32>(placement, strips, cover, columnsShown, frame);
+    } else if (width >= lanes) {
+        drawStripRows<Bytes16>(placement, strips, cover, columnsShown, frame);
+    } else if (width >= 8) {
+        drawStripRows<Bytes8>(placement, strips, cover, columnsShown, frame);
+    } else {
+        drawStripRows<Bytes4>(placement, strips, cover, columnsShown, frame);
     }
 }
 
@@ -367,8 +375,8 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
     if (width <= 0 || height <= 0) return;
-    // Too narrow to fill one block: transposing costs more than it saves.
-    if (width < lanes) {
+    // Too narrow for vectors of 4 bytes, or too small to repay making strips.
+    if (width < 4 || width * height < smallestByStrips) {
         drawColumns(placement, sprite, frame);
         return;
     }
