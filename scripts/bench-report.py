@@ -33,8 +33,13 @@ def nanoseconds(row, field="real_time"):
 
 
 def find(rows, name):
+    """The row named name, or else the first whose name goes on from it
+    ("present/frameShown/min_time:2.000"); the exact name first, because
+    "frame/compose" is also the start of "frame/compose/worst:100"."""
+    if name in rows:
+        return rows[name]
     for key, row in rows.items():
-        if key == name or key.startswith(name + "/"):
+        if key.startswith(name + "/"):
             return row
     return None
 

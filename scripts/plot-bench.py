@@ -38,7 +38,7 @@ def main():
         scaler, size = name.split("/")[1], int(name.split("size:")[1])
         series.setdefault(scaler, {})[size] = row["per_pixel"] * 1e9
     labels = {
-        "ours": "drawScaledSprite (rows, 16 bytes at a time)",
+        "ours": "drawScaledSprite (by strips, up to 32 bytes at a time)",
         "columns": "plain column loop",
         "sdl": "SDL_BlitScaled, 32-bit, colour key",
     }
