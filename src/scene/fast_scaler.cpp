@@ -223,6 +223,22 @@ void coverOfColumns(const std::uint8_t* sprite, Texels texelsAcross, Cover cover
     }
 }
 
+// The sprite columns that cover calls clear, as a set: eight at a time, each
+// kind's byte (0 for clear) folded to its lowest bit and the eight bits
+// gathered by a multiplication.
+Texels clearColumns(const Cover cover[spriteSize])
+{
+    static_assert(static_cast<int>(Cover::clear) == 0 && static_cast<int>(Cover::mixed) < 4);
+    Texels clear = 0;
+    for (int t = 0; t < spriteSize; t += 8) {
+        std::uint64_t kinds;
+        std::memcpy(&kinds, cover + t, sizeof kinds);
+        const std::uint64_t drawn = (kinds | kinds >> 1) & 0x0101010101010101u;
+        clear |= Texels{~(drawn * 0x0102040810204080u >> 56) & 0xFF} << t;
+    }
+    return clear;
+}
+
 // The coordinate n steps on from start, wrapping as stepping one at a time
 // would.
 constexpr std::uint16_t stepped(std::uint16_t start, std::uint16_t step, int n)
@@ -314,6 +330,9 @@ void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, st
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
     const int across = (width + lanes - 1) / lanes * lanes;
+    // The texels of u that the square's columns show, and so the sprite rows
+    // it reads: asked for at once, they arrive while u is stepped.
+    const Texels texelsAcross = texelsVisited(placement.uStart, placement.step, width);
 
     // Step across, on to the end of the last block of 16 columns.
     std::uint16_t rowStart[screenWidth];  // where the sprite row each column shows starts
@@ -333,10 +352,8 @@ void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, st
     Cover cover[spriteSize];
     std::memset(cover, static_cast<int>(Cover::mixed), sizeof cover);
     if (width >= classifiedWidth && height >= classifiedHeight) {
-        coverOfColumns(sprite, texelsVisited(placement.uStart, placement.step, width), cover);
-        for (int t = 0; t < spriteSize; ++t) {
-            if (cover[t] == Cover::clear) columnsShown &= ~(Texels{1} << t);
-        }
+        coverOfColumns(sprite, texelsAcross, cover);
+        columnsShown &= ~clearColumns(cover);
     }
 
     // Make the strips to draw. Where the square magnifies the sprite 16 times
