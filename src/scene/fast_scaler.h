@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-// Draws the same pixels as drawColumns, row by row, sixteen at a time: what
-// drawScaledSprite uses. The placement must come from placeObject (at most
+// Draws the same pixels as drawColumns, row by row, many at a time (squares
+// under 4 columns or 128 pixels by drawColumns itself): what drawScaledSprite
+// uses. The placement must come from placeObject (at most
 // 320 columns).
 void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame);
