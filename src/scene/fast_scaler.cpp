@@ -268,9 +268,11 @@ Texels texelsVisited(std::uint16_t start, std::uint16_t step, int count)
     return seen;
 }
 
-// A few rows: each pixel fetched on its own costs less than turning whole
-// blocks of which these rows use one strip each. Colour 0 keeps the frame's
-// byte without a branch, which random transparency would mispredict.
+// A single row: each pixel fetched on its own costs less than turning whole
+// blocks of which the row uses one strip. Colour 0 keeps the frame's byte.
+// (GCC stores only the colours, with a branch; on our sprites, whose colour 0
+// comes in long runs, that is faster than a select, 220 against 232 ns for a
+// row of 256.)
 void drawFewRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame,
                  const std::uint16_t* rowStart)
 {
@@ -287,7 +289,7 @@ void drawFewRows(const SpritePlacement& placement, const std::uint8_t* sprite, s
 
 // Squares of fewer pixels than this are drawn by the column loop.
 constexpr int smallestByStrips = 128;
-// Rows of up to this many: drawFewRows.
+// Squares of up to this many rows: drawFewRows.
 constexpr int fewRows = 1;
 // Squares at least this wide and this tall have their strips sorted by what
 // they hold; in smaller ones the sorting costs more than it saves.
