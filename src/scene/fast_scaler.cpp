@@ -80,7 +80,8 @@ void transposeBlocks(V rows[lanes])
 // bytes that fillStrips stores from a column near its end.
 constexpr int stripLength = screenWidth + pair;
 
-// A set of sprite rows or columns, bit k for row or column k.
+// A set of texels, bit k for texel k: of v, a sprite column; of u, the
+// sprite row spriteRowShown(k).
 using Texels = std::uint64_t;
 
 // Steps of this much or less, forwards or backwards: a texel spans at least
@@ -255,7 +256,9 @@ Texels texelsVisited(std::uint16_t start, std::uint16_t step, int count)
     const int within = start & (texelSpan - 1);
     // Steps of at most a texel, forwards or backwards, visit every texel
     // from the first to the last.
-    auto range = [&](int lowest, int span) { return span >= spriteSize - 1 ? all : std::rotl((Texels{2} << span) - 1, lowest); };
+    auto range = [&](int lowest, int span) {
+        return span >= spriteSize - 1 ? all : std::rotl((Texels{2} << span) - 1, lowest);
+    };
     const std::uint32_t steps = static_cast<std::uint32_t>(count - 1);
     if (step <= texelSpan) return range(first, static_cast<int>((within + steps * step) >> 10));
     if (step >= 65536 - texelSpan) {
