@@ -15,10 +15,11 @@
 // so that strip t holds, for every column of the square, the texel of sprite
 // column t; that is the whole content of any screen row that shows sprite
 // column t. Only the blocks holding a strip that some row shows with
-// something to draw are transposed. Draw: v is stepped down the rows, and
-// each row has its strip laid over it, colour 0 keeping the frame's byte.
+// something to draw are transposed; where a texel spans 16 columns or more,
+// the strips are filled run by run instead. Draw: v is stepped down the rows,
+// and each row has its strip laid over it, colour 0 keeping the frame's byte.
 // Storing the frame's own byte back where the texel is 0 changes nothing and
-// lets every step go 16 or 32 bytes at a time.
+// lets every step go 4 to 32 bytes at a time.
 //
 // The vectors are the compiler's own (GCC and Clang), so the same code runs
 // on any processor: SSE2 on x86-64, NEON on ARM, plain bytes elsewhere.
@@ -33,10 +34,10 @@
 
 namespace {
 
+using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
-using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
 constexpr int lanes = 16;
 // The blocks of 16 columns are turned two at a time, one in each half of a
 // 32-byte vector.
@@ -318,7 +319,7 @@ inline void drawStripRows(const SpritePlacement& placement, const std::uint8_t (
     }
 }
 
-// Squares at least 4 columns wide and 2 rows tall, by strips.
+// Squares at least 4 columns wide, by strips (a single row pixel by pixel).
 //
 // Where the processor has AVX2 (x86-64 under Linux), a second copy of this
 // drawing built for it is chosen at load time: the blocks are then turned
@@ -335,9 +336,6 @@ void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, st
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
     const int across = (width + lanes - 1) / lanes * lanes;
-    // The texels of u that the square's columns show, and so the sprite rows
-    // it reads: asked for at once, they arrive while u is stepped.
-    const Texels texelsAcross = texelsVisited(placement.uStart, placement.step, width);
 
     // Step across, on to the end of the last block of 16 columns.
     std::uint16_t rowStart[screenWidth];  // where the sprite row each column shows starts
@@ -357,7 +355,7 @@ void drawStrips(const SpritePlacement& placement, const std::uint8_t* sprite, st
     Cover cover[spriteSize];
     std::memset(cover, static_cast<int>(Cover::mixed), sizeof cover);
     if (width >= classifiedWidth && height >= classifiedHeight) {
-        coverOfColumns(sprite, texelsAcross, cover);
+        coverOfColumns(sprite, texelsVisited(placement.uStart, placement.step, width), cover);
         columnsShown &= ~clearColumns(cover);
     }
 
