@@ -39,6 +39,11 @@ std::uint8_t blockColour(const Upright& sprite, int x0, int y0, int block)
     return best;
 }
 
+void putLittleEndian(std::vector<std::uint8_t>* bytes, std::uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i) bytes->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
 }  // namespace
 
 capture::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size)
@@ -71,6 +76,45 @@ bool writeIcons(const std::filesystem::path& folder)
             std::fprintf(stderr, "make-pictures: cannot write %s\n", file.c_str());
             return false;
         }
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> icoFile(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images)
+{
+    constexpr std::uint32_t headerBytes = 6, entryBytes = 16;
+    std::vector<std::uint8_t> file;
+    putLittleEndian(&file, 0, 2);  // reserved
+    putLittleEndian(&file, 1, 2);  // an icon, not a cursor
+    putLittleEndian(&file, static_cast<std::uint32_t>(images.size()), 2);
+    std::uint32_t offset = headerBytes + entryBytes * static_cast<std::uint32_t>(images.size());
+    for (const auto& [size, png] : images) {
+        // A width or height of 256 is written as 0.
+        file.push_back(static_cast<std::uint8_t>(size));
+        file.push_back(static_cast<std::uint8_t>(size));
+        file.push_back(0);              // colours: no palette of its own
+        file.push_back(0);              // reserved
+        putLittleEndian(&file, 1, 2);   // planes
+        putLittleEndian(&file, 32, 2);  // bits per pixel, as the image is shown
+        putLittleEndian(&file, static_cast<std::uint32_t>(png.size()), 4);
+        putLittleEndian(&file, offset, 4);
+        offset += static_cast<std::uint32_t>(png.size());
+    }
+    for (const auto& image : images) file.insert(file.end(), image.second.begin(), image.second.end());
+    return file;
+}
+
+bool writeWindowsIcon(const std::filesystem::path& file)
+{
+    const Upright tree = drawTree();
+    const Palette palette = makePalette();
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> images;
+    for (int size : windowsIconSizes) images.emplace_back(size, capture::encodePng(iconImage(tree, palette, size)));
+    std::error_code failure;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), failure);
+    if (!pcx::writeFile(file.string(), icoFile(images))) {
+        std::fprintf(stderr, "make-pictures: cannot write %s\n", file.string().c_str());
+        return false;
     }
     return true;
 }

@@ -7,19 +7,32 @@
 
 #include "png.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace pictures {
 
 inline constexpr int iconSizes[] = {32, 64, 128, 256};
+// The sizes a Windows program's icon carries: Explorer's lists, its tiles and
+// the largest view.
+inline constexpr int windowsIconSizes[] = {16, 32, 48, 256};
 
 // The sprite at size x size pixels: each pixel repeated size / 64 times
-// across and down, or at 32 each 2 x 2 block as its most common colour
-// (see-through unless at least two of its pixels are not).
+// across and down, or below 64 each block of 64 / size pixels as its most
+// common colour (see-through unless at least half of its pixels are not).
 capture::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size);
+
+// An .ico file of PNG images (which Windows reads from Vista on), one entry
+// per (size, PNG bytes), in that order.
+std::vector<std::uint8_t> icoFile(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images);
 
 // FOLDER/spritedemo-SIZE.png for each size. On failure says why on stderr
 // and returns false.
 bool writeIcons(const std::filesystem::path& folder);
+
+// FILE as an .ico of the windowsIconSizes; on failure as writeIcons.
+bool writeWindowsIcon(const std::filesystem::path& file);
 
 }  // namespace pictures
