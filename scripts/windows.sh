@@ -181,9 +181,9 @@ build_windows() {
     build_sdl
     build_gif
     build_spng
-    echo "==> Building the pictures and the capture tool natively (build/release)"
+    echo "==> Building the pictures, the icons and the capture tool natively (build/release)"
     cmake --preset release >/dev/null
-    cmake --build build/release --target demo_pictures spritedemo-capture
+    cmake --build build/release --target demo_pictures demo_icons spritedemo-capture
     echo "==> Configuring and building the Windows version (build/windows)"
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$jobs"
@@ -193,8 +193,48 @@ version() { sed -n -E 's/^project\(spritedemo VERSION ([0-9.]+) .*/\1/p' CMakeLi
 
 zip_path() { echo "build/spritedemo-$(version)-windows-x86_64.zip"; }
 
-# The two programs (without their symbols), the two pictures beside them and
-# README.txt, in a folder of the zip's name.
+# One library's notices: its source package and version, the licence file
+# of the unpacked source (if NAME was built here), then Debian's copyright
+# file, which names every author and licence of that source.
+notices_of() {
+    local title=$1 package=$2 name=${3:-} licence=${4:-} source version copyright
+    read -r source version <<<"$(source_of "$package")"
+    printf '%s\n%s\n' "$title" "$(printf '%s' "$title" | sed 's/./=/g')"
+    printf 'Built from the Debian source package %s %s.\n\n' "$source" "$version"
+    if [ -n "$name" ]; then
+        local dir
+        dir=$(find "$libs/$name/source" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+        cat "$dir/$licence"
+        copyright=$dir/debian/copyright
+        printf '\n'
+    else
+        copyright=/usr/share/doc/$package/copyright
+    fi
+    cat "$copyright"
+    printf '\n\n'
+}
+
+# What the programs link statically, each library's notices in turn.
+third_party_notices() {
+    cat <<'EOF'
+spritedemo.exe and spritedemo-capture.exe contain, linked in, the libraries
+below. Their copyright notices and licences follow, each as the source
+package that the build used gives it.
+
+EOF
+    notices_of "SDL2 (spritedemo.exe)" libsdl2-dev sdl2 LICENSE.txt
+    notices_of "giflib (spritedemo-capture.exe)" libgif-dev giflib COPYING
+    notices_of "libspng (both programs)" libspng-dev spng LICENSE
+    notices_of "zlib (both programs)" libz-mingw-w64-dev
+    notices_of "The MinGW-w64 run time and winpthreads (both programs)" mingw-w64-x86-64-dev
+    notices_of "The GCC run time: libgcc and libstdc++ (both programs)" g++-mingw-w64-x86-64-posix
+}
+
+# Text for Windows' editors: lines ended by CR LF.
+windows_text() { sed -e 's/\r$//' -e 's/$/\r/'; }
+
+# The two programs (without their symbols), the two pictures beside them,
+# README.txt and the licences, in a folder of the zip's name.
 package_windows() {
     local zip name stage
     zip=$(zip_path)
@@ -206,7 +246,9 @@ package_windows() {
         x86_64-w64-mingw32-strip -o "$stage/$name/$program" "build/windows/$program"
     done
     cp build/windows/pictures/obj16.pcx build/windows/pictures/obj16bg.pcx "$stage/$name/"
-    sed -e "s/@VERSION@/$(version)/" -e 's/$/\r/' docs/windows-readme.txt >"$stage/$name/README.txt"
+    sed -e "s/@VERSION@/$(version)/" docs/windows-readme.txt | windows_text >"$stage/$name/README.txt"
+    windows_text <LICENSE >"$stage/$name/LICENSE.txt"
+    third_party_notices | windows_text >"$stage/$name/THIRD-PARTY.txt"
     (cd "$stage" && cmake -E tar cf "../$name.zip" --format=zip "$name")
     echo "==> $zip"
 }
