@@ -18,15 +18,27 @@ of the random key script.
   it with status 0. Started where the pictures are missing it shows each
   line of standard error in a message box, one after the other, and runs
   on.
-- The zip holds the two programs, the two pictures and README.txt in one
-  folder, spritedemo.exe of the Windows subsystem and spritedemo-capture.exe
-  a console program; unpacked into a fresh folder, both programs work there.
+- The zip holds the two programs, the two pictures, README.txt, LICENSE.txt
+  and THIRD-PARTY.txt in one folder, spritedemo.exe of the Windows subsystem
+  and spritedemo-capture.exe a console program; unpacked into a fresh
+  folder, both programs work there, and spritedemo.exe started from another
+  folder finds the pictures beside itself.
+- Each program imports only DLLs that every Windows 10 has (read from its
+  import tables, not from what Wine, which has many more, manages to load),
+  and carries an icon of 16, 32, 48 and 256 pixels, a version resource of
+  the project's version and the manifest that makes UTF-8 its code page.
+- Names outside any ANSI code page: the capture tool reads --keys-file and
+  writes --png and --gif in a folder named so; spritedemo.exe run by a
+  Windows user of such a name keeps window.ini in that user's APPDATA and
+  its F12 screenshot and F9 recording in the user's Pictures folder, without
+  a message, and the recording replays.
 
 Exits 0 when all holds, 1 when something does not.
 """
 import filecmp
 import os
 import random
+import re
 import shutil
 import struct
 import subprocess
@@ -41,7 +53,18 @@ from window_test import Failure, until  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
 PICTURES = ("obj16.pcx", "obj16bg.pcx")
-ZIP_FILES = {"spritedemo.exe", "spritedemo-capture.exe", "obj16.pcx", "obj16bg.pcx", "README.txt"}
+ZIP_FILES = {"spritedemo.exe", "spritedemo-capture.exe", "obj16.pcx", "obj16bg.pcx", "README.txt", "LICENSE.txt",
+             "THIRD-PARTY.txt"}
+PROGRAMS = ("spritedemo.exe", "spritedemo-capture.exe")
+# The DLLs that every installation of Windows 10 has in System32 and that a
+# program of ours may import; anything else would have to travel in the zip.
+WINDOWS_DLLS = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
+                "oleaut32.dll", "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll",
+                "winspool.drv"}
+ICON_SIZES = [16, 32, 48, 256]
+# A user and file names that no ANSI code page holds all of.
+USER_NAME = "Иван☃"
+ODD_NAME = "Ünï ☃"
 MAIN_WINDOW = "1280x960"  # the window's size on Xvfb's 1600 x 1200 screen
 
 # The scripts of the capture tests (keys, idle polls, scale), and what
@@ -192,6 +215,135 @@ def check_ending(program, folder, env, display):
         demo.stop()
 
 
+def windows_path(path):
+    """Wine's name for a path of the Linux file system: drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def check_from_elsewhere(program, pictures, env, scratch, capture):
+    """Started in a folder without the pictures, the program takes those
+    beside it, and says nothing."""
+    elsewhere = os.path.join(scratch, "elsewhere")
+    os.makedirs(elsewhere)
+    expected = window_test.expected_frame(capture, pictures, scratch)
+    demo = WineDemo(program, elsewhere, env)
+    try:
+        for names, _ in window_test.KEYS:
+            demo.keys(names)
+        window_test.shows(demo, expected, (1280, 960), scratch)
+        demo.keys(["Escape"])
+        window_test.check_ended(demo, "Esc")
+        if demo.stderr():
+            raise Failure("started elsewhere it said %r" % demo.stderr())
+    finally:
+        demo.stop()
+    print("ok: started from a folder without the pictures it shows the demo with those beside it")
+
+
+def check_odd_capture_names(capture, capture_exe, pictures, scratch):
+    """--keys-file, --png and --gif with names outside any ANSI code page, in
+    a folder named so, against the Linux tool's plain names."""
+    folder = folder_with_pictures(scratch, ODD_NAME, pictures)
+    keys = b"333t 1 5\\e"
+    with open(os.path.join(folder, "keys %s.txt" % ODD_NAME), "wb") as file:
+        file.write(keys)
+    plain = folder_with_pictures(scratch, "plain-names", pictures)
+    expected = subprocess.run([capture, "--keys-file", "-", "--png", "out", "--gif", "run.gif"], cwd=plain,
+                              input=keys, capture_output=True, timeout=600)
+    got = subprocess.run([WINE, capture_exe, "--keys-file", "keys %s.txt" % ODD_NAME, "--png", "out " + ODD_NAME,
+                          "--gif", ODD_NAME + ".gif"], cwd=folder, capture_output=True, timeout=600)
+    if got.returncode != 0 or got.stdout.replace(b"\r\n", b"\n") != expected.stdout:
+        raise Failure("with odd names Wine gave %r, Linux %r" % ((got.returncode, got.stdout, got.stderr),
+                                                               (expected.returncode, expected.stdout)))
+    frames = sorted(os.listdir(os.path.join(plain, "out")))
+    if sorted(os.listdir(os.path.join(folder, "out " + ODD_NAME))) != frames:
+        raise Failure("with odd names the frame files are %s" % os.listdir(os.path.join(folder, "out " + ODD_NAME)))
+    _, mismatch, errors = filecmp.cmpfiles(os.path.join(plain, "out"), os.path.join(folder, "out " + ODD_NAME),
+                                           frames, shallow=False)
+    if mismatch or errors or not filecmp.cmp(os.path.join(plain, "run.gif"), os.path.join(folder, ODD_NAME + ".gif"),
+                                             shallow=False):
+        raise Failure("with odd names the files differ from Linux's: %s" % (mismatch + errors or ["the GIF"]))
+    # The one argument that fails names the file in its message, whole.
+    missing = subprocess.run([WINE, capture_exe, "--keys-file", "none %s.txt" % ODD_NAME], cwd=folder,
+                             capture_output=True, timeout=600)
+    if missing.returncode == 0 or ("none %s.txt" % ODD_NAME).encode() not in missing.stderr:
+        raise Failure("a missing keys file %r gave %r" % (ODD_NAME, (missing.returncode, missing.stderr)))
+    print("ok: --keys-file, --png and --gif named %r write what Linux writes, and a missing file is named whole"
+          % ODD_NAME)
+
+
+def odd_user_prefix(scratch, env):
+    """A Wine prefix of its own whose user has an odd name: USERPROFILE,
+    APPDATA and the Pictures folder lie under C:\\users\\USER_NAME."""
+    home = os.path.join(scratch, "home " + USER_NAME)
+    os.makedirs(home)
+    env = dict(env, USER=USER_NAME, HOME=home, WINEPREFIX=os.path.join(scratch, "prefix " + USER_NAME))
+    subprocess.run([WINE, "wineboot", "-i"], env=dict(env, DISPLAY=""), capture_output=True, timeout=600, check=True)
+    profile = os.path.join(env["WINEPREFIX"], "drive_c", "users", USER_NAME)
+    if not os.path.isdir(os.path.join(profile, "AppData", "Roaming")):
+        raise Failure("Wine made no profile for %r: %s" % (USER_NAME, os.listdir(os.path.dirname(profile))))
+    return env, profile
+
+
+def check_odd_user(program, capture_exe, pictures, env, scratch):
+    """F9, a key, F12, F9 and Esc, then a second start, for a user of an odd
+    name: window.ini, the screenshot and the recording where they belong, no
+    message on the way, and the recording replays to the screenshot."""
+    env, profile = odd_user_prefix(scratch, env)
+    try:
+        odd_user_session(program, capture_exe, pictures, env, profile, scratch)
+    finally:
+        # The prefix's own Wine server, which would outlive the test.
+        subprocess.run([os.path.join(os.path.dirname(WINE), "wineserver"), "-k"], env=env, check=False)
+
+
+def odd_user_session(program, capture_exe, pictures, env, profile, scratch):
+    shots = os.path.join(profile, "Pictures")
+    window_ini = os.path.join(profile, "AppData", "Roaming", "spritedemo", "window.ini")
+    folder = folder_with_pictures(scratch, "odd-user", pictures)
+
+    def kept(extension):
+        return sorted(name for name in os.listdir(shots) if name.endswith(extension))
+
+    demo = WineDemo(program, folder, env)
+    try:
+        demo.keys(["F9"])
+        demo.keys(["3"])
+        demo.keys(["t"])
+        until("the recording to begin", lambda: "recording" in demo.xdotool("getwindowname", demo.window).stdout)
+        demo.keys(["F12"])
+        until("the screenshot", lambda: kept(".png"))
+        demo.keys(["F9"])
+        until("the recording", lambda: kept(".keys"))
+        demo.keys(["Escape"])
+        window_test.check_ended(demo, "Esc")
+        if demo.stderr() or not os.path.isfile(window_ini):
+            raise Failure("user %r: said %r, window.ini %s" % (USER_NAME, demo.stderr(),
+                                                               "there" if os.path.isfile(window_ini) else "missing"))
+    finally:
+        demo.stop()
+    demo = WineDemo(program, folder, env)
+    try:
+        demo.keys(["Escape"])
+        window_test.check_ended(demo, "Esc")
+        if demo.stderr():
+            raise Failure("user %r: the second start said %r" % (USER_NAME, demo.stderr()))
+    finally:
+        demo.stop()
+    recording = "C:\\users\\%s\\Pictures\\%s" % (USER_NAME, kept(".keys")[0])
+    replay = subprocess.run([WINE, capture_exe, "--keys-file", recording, "--png", "replay"], cwd=folder, env=env,
+                            capture_output=True, timeout=600)
+    frames = sorted(os.listdir(os.path.join(folder, "replay"))) if replay.returncode == 0 else []
+    if not frames:
+        raise Failure("replaying %s: %r" % (recording, replay.stderr))
+    with open(os.path.join(folder, "replay", frames[-1]), "rb") as last, open(os.path.join(shots, kept(".png")[0]),
+                                                                              "rb") as shot:
+        if last.read() != shot.read():
+            raise Failure("the recording's last frame is not the screenshot")
+    print("ok: for the user %r, window.ini in APPDATA, the F12 screenshot and the F9 recording in Pictures, no "
+          "message, and the recording replays to the screenshot" % USER_NAME)
+
+
 def windows_of(demo):
     """The program's windows by size: its main window and its message boxes."""
     sizes = {}
@@ -208,9 +360,13 @@ def check_message_boxes(program, scratch, env, capture):
     folder = os.path.join(scratch, "no-pictures")
     os.makedirs(folder)
     linux = subprocess.run([capture, "--keys", "\\e"], cwd=folder, capture_output=True, text=True)
-    lines = linux.stderr.splitlines()
-    if len(lines) != 2:
+    problems = linux.stderr.splitlines()
+    if len(problems) != 2:
         raise Failure("the Linux capture tool wrote %r without pictures" % linux.stderr)
+    # First the folders it looked in: this one and the program's.
+    looked = "spritedemo: obj16.pcx and obj16bg.pcx are neither in %s nor in %s" % (
+        windows_path(folder), windows_path(os.path.dirname(program)))
+    lines = [looked] + problems
     demo = WineDemo(program, folder, env)
     try:
         dismissed = set()
@@ -231,7 +387,7 @@ def check_message_boxes(program, scratch, env, capture):
         if not main:
             raise Failure("the window went with the message boxes")
         demo.window = main[0]
-        title = "spritedemo - " + "; ".join(line.removeprefix("spritedemo: ") for line in lines)
+        title = "spritedemo - " + "; ".join(line.removeprefix("spritedemo: ") for line in problems)
         shown = demo.xdotool("getwindowname", demo.window).stdout.strip()
         if shown != title:
             raise Failure("the window's title is %r, not %r" % (shown, title))
@@ -247,23 +403,118 @@ def check_message_boxes(program, scratch, env, capture):
         demo.stop()
 
 
-def subsystem(program):
-    """The Subsystem field of a PE file's optional header: 2 is a program of
-    the Windows subsystem (no console opens for it), 3 a console program."""
-    with open(program, "rb") as exe:
-        image = exe.read(4096)
-    header = struct.unpack_from("<I", image, 0x3C)[0]
-    if image[:2] != b"MZ" or image[header:header + 4] != b"PE\0\0":
-        raise Failure("%s is not a PE file" % program)
-    return struct.unpack_from("<H", image, header + 24 + 68)[0]
+class PeFile:
+    """The parts of a 64-bit PE file that the checks read: the optional
+    header's fields and data directories, and bytes by virtual address."""
+
+    def __init__(self, path):
+        with open(path, "rb") as exe:
+            self.image = exe.read()
+        self.header = struct.unpack_from("<I", self.image, 0x3C)[0]
+        if self.image[:2] != b"MZ" or self.image[self.header:self.header + 4] != b"PE\0\0":
+            raise Failure("%s is not a PE file" % path)
+        sections, optional_size = struct.unpack_from("<H12xH", self.image, self.header + 6)
+        self.optional = self.header + 24
+        if struct.unpack_from("<H", self.image, self.optional)[0] != 0x20B:
+            raise Failure("%s is not a 64-bit PE file" % path)
+        table = self.optional + optional_size
+        self.sections = [struct.unpack_from("<8xIIII", self.image, table + 40 * i) for i in range(sections)]
+
+    def subsystem(self):
+        """2: a program of the Windows subsystem (no console opens for it);
+        3: a console program."""
+        return struct.unpack_from("<H", self.image, self.optional + 68)[0]
+
+    def directory(self, index):
+        """(virtual address, size) of a data directory."""
+        return struct.unpack_from("<II", self.image, self.optional + 112 + 8 * index)
+
+    def offset(self, address):
+        for virtual_size, virtual_address, raw_size, raw_offset in self.sections:
+            if virtual_address <= address < virtual_address + max(virtual_size, raw_size):
+                return raw_offset + address - virtual_address
+        raise Failure("address %#x is in no section" % address)
+
+    def text(self, address):
+        start = self.offset(address)
+        return self.image[start:self.image.index(b"\0", start)].decode("ascii")
+
+    def imports(self):
+        """The DLLs named by the import and the delay-load import tables."""
+        names = []
+        for index, entry_size, name_field in ((1, 20, 12), (13, 32, 4)):
+            address, size = self.directory(index)
+            entry = self.offset(address) if size else None
+            while entry is not None and any(self.image[entry:entry + entry_size]):
+                names.append(self.text(struct.unpack_from("<I", self.image, entry + name_field)[0]))
+                entry += entry_size
+        return names
+
+    def resources(self):
+        """{type: [data of each resource of that type]}, by numeric type."""
+        root_address, size = self.directory(2)
+        if not size:
+            return {}
+        root = self.offset(root_address)
+
+        def entries(table):
+            named, numbered = struct.unpack_from("<HH", self.image, root + table + 12)
+            for i in range(named + numbered):
+                yield struct.unpack_from("<II", self.image, root + table + 16 + 8 * i)
+
+        def leaves(target):
+            if target & 0x80000000:
+                for _, below in entries(target & 0x7FFFFFFF):
+                    yield from leaves(below)
+            else:
+                address, length = struct.unpack_from("<II", self.image, root + target)
+                yield self.image[self.offset(address):self.offset(address) + length]
+
+        return {kind: list(leaves(target)) for kind, target in entries(0)}
 
 
 def check_subsystems(folder):
     for program, wanted in (("spritedemo.exe", 2), ("spritedemo-capture.exe", 3)):
-        found = subsystem(os.path.join(folder, program))
+        found = PeFile(os.path.join(folder, program)).subsystem()
         if found != wanted:
             raise Failure("%s is of subsystem %d, not %d" % (program, found, wanted))
     print("ok: spritedemo.exe is a program of the Windows subsystem, spritedemo-capture.exe a console program")
+
+
+def check_imports(folder):
+    for program in PROGRAMS:
+        imported = PeFile(os.path.join(folder, program)).imports()
+        foreign = sorted(name for name in imported if name.lower() not in WINDOWS_DLLS)
+        if foreign or not imported:
+            raise Failure("%s imports %s, outside the DLLs of Windows it may import"
+                          % (program, ", ".join(foreign) or "nothing"))
+        print("ok: %s imports only Windows' own %s" % (program, ", ".join(sorted(imported, key=str.lower))))
+
+
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+
+
+def check_resources(folder, version):
+    for program in PROGRAMS:
+        resources = PeFile(os.path.join(folder, program)).resources()
+        groups = resources.get(RT_GROUP_ICON, [])
+        if len(groups) != 1:
+            raise Failure("%s has %d icons" % (program, len(groups)))
+        count = struct.unpack_from("<H", groups[0], 4)[0]
+        sizes = sorted(groups[0][6 + 14 * i] or 256 for i in range(count))
+        images = resources.get(RT_ICON, [])
+        if sizes != ICON_SIZES or len(images) != count or not all(i.startswith(b"\x89PNG\r\n\x1a\n") for i in images):
+            raise Failure("%s's icon holds %s (%d images)" % (program, sizes, len(images)))
+        fields = b"".join(resources.get(RT_VERSION, [])).decode("utf-16-le", "replace")
+        # Each string: its key, NUL, padding to four bytes, its value, NUL.
+        for key, value in (("ProductName", "spritedemo"), ("FileVersion", version), ("ProductVersion", version)):
+            if not re.search(key + "\0+" + re.escape(value) + "\0", fields):
+                raise Failure("%s's version resource lacks %s %s" % (program, key, value))
+        manifest = b"".join(resources.get(RT_MANIFEST, []))
+        if b"<activeCodePage" not in manifest or b">UTF-8</activeCodePage>" not in manifest:
+            raise Failure("%s has no manifest that sets UTF-8 as its code page" % program)
+    print("ok: both programs carry the icon at %s pixels, version %s and the UTF-8 manifest"
+          % (", ".join(map(str, ICON_SIZES)), version))
 
 
 def unpack(zip_path, scratch):
@@ -290,7 +541,9 @@ def main():
     env["DISPLAY"] = display
 
     def checks():
-        check_capture(capture, os.path.join(windows, "spritedemo-capture.exe"), pictures, scratch)
+        capture_exe = os.path.join(windows, "spritedemo-capture.exe")
+        check_capture(capture, capture_exe, pictures, scratch)
+        check_odd_capture_names(capture, capture_exe, pictures, scratch)
         program = os.path.join(windows, "spritedemo.exe")
         folder = folder_with_pictures(scratch, "window", pictures)
         check_window(program, folder, env, scratch, capture)
@@ -299,10 +552,15 @@ def main():
 
         unpacked = unpack(zip_path, scratch)
         check_subsystems(unpacked)
+        check_imports(unpacked)
+        check_resources(unpacked, os.path.basename(zip_path).split("-")[1])
         same_capture("inTheZipsFolder", ["--keys", "333t 1\\e"], capture,
                      os.path.join(unpacked, "spritedemo-capture.exe"), pictures, scratch, windows=unpacked)
         check_window(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
         print("ok: unpacked into a fresh folder, both programs work there")
+        check_from_elsewhere(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
+        check_odd_user(os.path.join(unpacked, "spritedemo.exe"), os.path.join(unpacked, "spritedemo-capture.exe"),
+                       pictures, env, scratch)
 
     def clean_up():
         # Wine's desktop process holds the display until its server ends.

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "image.h"
+#include "platform/utf8_path.h"
 
 #include <cerrno>
 #include <charconv>
@@ -110,7 +111,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             options.keys = std::move(*keys);
         } else if (name == "--keys-file") {
             if (value->empty()) return fail("--keys-file needs a path");
-            options.keysFile = std::filesystem::path(*value);
+            options.keysFile = platform::pathFromUtf8(*value);
         } else if (name == "--idle") {
             auto polls = number(*value, std::numeric_limits<std::uint32_t>::max());
             if (!polls) return fail("--idle needs a whole number from 0 to 4294967295");
@@ -121,7 +122,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             options.scale = *scale;
         } else {
             if (value->empty()) return fail(std::string(name) + " needs a path");
-            (name == "--png" ? options.pngFolder : options.gifFile) = std::filesystem::path(*value);
+            (name == "--png" ? options.pngFolder : options.gifFile) = platform::pathFromUtf8(*value);
         }
     }
     return options;

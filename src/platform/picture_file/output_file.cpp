@@ -1,5 +1,7 @@
 #include "output_file.h"
 
+#include "platform/utf8_path.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,7 +48,7 @@ void openOutput(OutputFile* file, const std::filesystem::path& path)
     base += std::to_string(getpid());
     base += '.';
     for (int attempt = 0;; ++attempt) {
-        file->temporary = folder / (base + std::to_string(attempt));
+        file->temporary = folder / platform::pathFromUtf8(base + std::to_string(attempt));
         file->descriptor = createNew(file->temporary);
         if (file->descriptor >= 0) return;
         if (errno != EEXIST || attempt == 100) {

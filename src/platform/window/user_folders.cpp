@@ -1,5 +1,7 @@
 #include "platform/window/user_folders.h"
 
+#include "platform/utf8_path.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,7 +16,7 @@ std::optional<std::filesystem::path> absoluteVariable(const char* name)
 {
     const char* value = std::getenv(name);
     if (!value || !*value) return std::nullopt;
-    std::filesystem::path path(value);
+    std::filesystem::path path = platform::pathFromUtf8(value);
     if (!path.is_absolute()) return std::nullopt;  // the XDG rule: relative values are ignored
     return path;
 }
