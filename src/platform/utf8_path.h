@@ -7,13 +7,20 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 inline std::filesystem::path pathFromUtf8(std::string_view text)
 {
-    return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+    try {
+        return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+    } catch (const std::filesystem::filesystem_error&) {
+        // Not UTF-8 (a Windows older than 1903 ignores the manifest and passes
+        // the ANSI code page): read as the C library reads it.
+        return std::filesystem::path(std::string(text));
+    }
 }
 
 }  // namespace platform
