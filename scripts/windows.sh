@@ -198,7 +198,7 @@ zip_path() { echo "build/spritedemo-$(version)-windows-x86_64.zip"; }
 # file, which names every author and licence of that source.
 notices_of() {
     local title=$1 package=$2 name=${3:-} licence=${4:-} source version copyright
-    read -r source version <<<"$(source_of "$package")"
+    read -r source version <<<"$(dpkg-query -W -f='${source:Package} ${source:Version}' "$package")"
     printf '%s\n%s\n' "$title" "$(printf '%s' "$title" | sed 's/./=/g')"
     printf 'Built from the Debian source package %s %s.\n\n' "$source" "$version"
     if [ -n "$name" ]; then

@@ -62,6 +62,21 @@ WINDOWS_DLLS = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll", "kerne
                 "oleaut32.dll", "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll",
                 "winspool.drv"}
 ICON_SIZES = [16, 32, 48, 256]
+# What the programs link statically: the Debian package the build took it
+# from, and a line of the copyright notice that must travel with it.
+LINKED = [
+    ("libsdl2-dev", "Copyright (C) 1997-2023 Sam Lantinga"),
+    ("libgif-dev", "Copyright (c) 1997  Eric S. Raymond"),
+    ("libspng-dev", "Copyright (c) 2018-2022, Randy"),
+    ("libz-mingw-w64-dev", "Jean-loup Gailly"),
+    ("mingw-w64-x86-64-dev", "mingw-w64-libraries/winpthreads/*"),
+    ("g++-mingw-w64-x86-64-posix", "GCC RUNTIME LIBRARY EXCEPTION"),
+]
+# What README.txt must tell a user: every key the window answers, where
+# screenshots and recordings go, and how to replay a recording.
+README_TELLS = ["1 / 2", "3 / 4", "5 / 6", "  t ", "Space", "Esc", "Alt+Enter", "F12", "F9", "Pictures folder",
+                "profile folder", "spritedemo-capture.exe --keys-file", "window.ini"]
+LICENSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE")
 # A user and file names that no ANSI code page holds all of.
 USER_NAME = "Иван☃"
 ODD_NAME = "Ünï ☃"
@@ -517,6 +532,38 @@ def check_resources(folder, version):
           % (", ".join(map(str, ICON_SIZES)), version))
 
 
+def check_licences(folder):
+    """LICENSE.txt is the project's MIT licence; THIRD-PARTY.txt holds, for
+    each library linked in, the notices of the very source package the build
+    used (its name and version as installed here)."""
+    with open(LICENSE, "rb") as own, open(os.path.join(folder, "LICENSE.txt"), "rb") as shipped:
+        licence = own.read()
+        if shipped.read() != licence.replace(b"\n", b"\r\n") or not licence.startswith(b"MIT License"):
+            raise Failure("LICENSE.txt is not the project's MIT licence")
+    with open(os.path.join(folder, "THIRD-PARTY.txt"), "rb") as file:
+        notices = file.read().decode("utf-8").replace("\r\n", "\n")
+    sections = re.split(r"\n(?=Built from the Debian source package )", notices)[1:]
+    for package, notice in LINKED:
+        source = subprocess.run(["dpkg-query", "-W", "-f=${source:Package} ${source:Version}", package],
+                                capture_output=True, text=True, check=True).stdout
+        found = [text for text in sections if text.startswith("Built from the Debian source package %s." % source)]
+        if not found or notice not in found[0]:
+            raise Failure("THIRD-PARTY.txt lacks %s's notices (%s, %r)" % (package, source, notice))
+    print("ok: LICENSE.txt is the MIT licence; THIRD-PARTY.txt holds the notices of %d source packages, the "
+          "versions built from" % len(LINKED))
+
+
+def check_readme(folder):
+    with open(os.path.join(folder, "README.txt"), "rb") as file:
+        text = file.read()
+    if b"\n" in text.replace(b"\r\n", b""):
+        raise Failure("README.txt has lines not ended by CR LF")
+    missing = [phrase for phrase in README_TELLS if phrase not in text.decode("utf-8")]
+    if missing:
+        raise Failure("README.txt does not tell %s" % missing)
+    print("ok: README.txt tells every key, where screenshots and recordings go and how to replay one")
+
+
 def unpack(zip_path, scratch):
     target = os.path.join(scratch, "fresh folder")
     os.makedirs(target)
@@ -553,6 +600,8 @@ def main():
         unpacked = unpack(zip_path, scratch)
         check_subsystems(unpacked)
         check_imports(unpacked)
+        check_licences(unpacked)
+        check_readme(unpacked)
         check_resources(unpacked, os.path.basename(zip_path).split("-")[1])
         same_capture("inTheZipsFolder", ["--keys", "333t 1\\e"], capture,
                      os.path.join(unpacked, "spritedemo-capture.exe"), pictures, scratch, windows=unpacked)
