@@ -2,10 +2,11 @@
 // themselves are tested in tests/key_rules_test.cpp.
 #include "platform/web/keymap.h"
 
+#include "support/key_press_text.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,22 +41,13 @@ PageKey pageKey(const std::string& key, const std::string& code, Modifiers held)
     return {key, code, held.ctrl, held.shift, held.alt, held.meta, held.repeat};
 }
 
-std::string described(const KeyPress& press)
-{
-    std::ostringstream out;
-    out << "key " << static_cast<int>(press.key) << ", letter '" << (press.letter ? press.letter : '-') << "', text \""
-        << press.text << '"' << (press.ctrl ? ", ctrl" : "") << (press.shift ? ", shift" : "")
-        << (press.alt ? ", alt" : "") << (press.repeat ? ", repeat" : "");
-    return out.str();
-}
-
 class PageKeyTranslationTest : public testing::TestWithParam<Translation> {};
 
 TEST_P(PageKeyTranslationTest, IsTheKeyItStandsFor)
 {
     const Translation& t = GetParam();
     PageKey event = pageKey(t.key, t.code, t.held);
-    EXPECT_EQ(described(web::keyPressOf(&event)), described(t.press));
+    EXPECT_EQ(keyPressText(web::keyPressOf(&event)), keyPressText(t.press));
 }
 
 constexpr Modifiers shift{.shift = true};

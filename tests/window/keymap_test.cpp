@@ -2,12 +2,13 @@
 // themselves are tested in tests/key_rules_test.cpp.
 #include "platform/window/keymap.h"
 
+#include "support/key_press_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,6 @@ SDL_Event textInput(const char* utf8)
     return event;
 }
 
-// A key press in words, so that a failure shows every field.
-std::string described(const KeyPress& press)
-{
-    std::ostringstream out;
-    out << "key " << static_cast<int>(press.key) << ", letter '" << (press.letter ? press.letter : '-') << "', text \""
-        << press.text << '"' << (press.ctrl ? ", ctrl" : "") << (press.shift ? ", shift" : "")
-        << (press.alt ? ", alt" : "") << (press.repeat ? ", repeat" : "");
-    return out.str();
-}
-
 struct Translation {
     std::string name;
     SDL_Event event;
@@ -60,7 +51,7 @@ class KeyTranslationTest : public testing::TestWithParam<Translation> {};
 TEST_P(KeyTranslationTest, IsTheKeyItStandsFor)
 {
     const Translation& t = GetParam();
-    EXPECT_EQ(described(window::keyPressOf(&t.event)), described(t.press));
+    EXPECT_EQ(keyPressText(window::keyPressOf(&t.event)), keyPressText(t.press));
 }
 
 constexpr std::uint16_t shift = KMOD_LSHIFT;
