@@ -201,9 +201,11 @@ def check_capture(capture, capture_exe, pictures, scratch):
                  scratch)
 
 
-def check_window(program, folder, env, scratch, capture):
+def check_window(program, folder, env, scratch, capture, started_in=None):
+    """The keys and the frame with the pictures in folder, the program started
+    there or in started_in; returns what it wrote on standard error."""
     expected = window_test.expected_frame(capture, folder, scratch)
-    demo = WineDemo(program, folder, env)
+    demo = WineDemo(program, started_in or folder, env)
     try:
         for names, _ in window_test.KEYS:
             demo.keys(names)
@@ -211,6 +213,7 @@ def check_window(program, folder, env, scratch, capture):
         print("ok: after the keys the window shows the capture tool's last frame at every pixel centre")
         demo.keys(["Escape"])
         window_test.check_ended(demo, "Esc")
+        return demo.stderr()
     finally:
         demo.stop()
 
@@ -235,23 +238,27 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def ended_by_escape(program, folder, env, keys):
+    """A run of its own: keys(demo), then Esc, which must end it; returns what
+    it wrote on standard error."""
+    demo = WineDemo(program, folder, env)
+    try:
+        keys(demo)
+        demo.keys(["Escape"])
+        window_test.check_ended(demo, "Esc")
+        return demo.stderr()
+    finally:
+        demo.stop()
+
+
 def check_from_elsewhere(program, pictures, env, scratch, capture):
     """Started in a folder without the pictures, the program takes those
     beside it, and says nothing."""
     elsewhere = os.path.join(scratch, "elsewhere")
     os.makedirs(elsewhere)
-    expected = window_test.expected_frame(capture, pictures, scratch)
-    demo = WineDemo(program, elsewhere, env)
-    try:
-        for names, _ in window_test.KEYS:
-            demo.keys(names)
-        window_test.shows(demo, expected, (1280, 960), scratch)
-        demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc")
-        if demo.stderr():
-            raise Failure("started elsewhere it said %r" % demo.stderr())
-    finally:
-        demo.stop()
+    said = check_window(program, pictures, env, scratch, capture, started_in=elsewhere)
+    if said:
+        raise Failure("started elsewhere it said %r" % said)
     print("ok: started from a folder without the pictures it shows the demo with those beside it")
 
 
@@ -320,31 +327,19 @@ def odd_user_session(program, capture_exe, pictures, env, profile, scratch):
     def kept(extension):
         return sorted(name for name in os.listdir(shots) if name.endswith(extension))
 
-    demo = WineDemo(program, folder, env)
-    try:
-        demo.keys(["F9"])
-        demo.keys(["3"])
-        demo.keys(["t"])
+    def session(demo):
+        demo.keys(["F9", "3", "t"])
         until("the recording to begin", lambda: "recording" in demo.xdotool("getwindowname", demo.window).stdout)
         demo.keys(["F12"])
         until("the screenshot", lambda: kept(".png"))
         demo.keys(["F9"])
         until("the recording", lambda: kept(".keys"))
-        demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc")
-        if demo.stderr() or not os.path.isfile(window_ini):
-            raise Failure("user %r: said %r, window.ini %s" % (USER_NAME, demo.stderr(),
-                                                               "there" if os.path.isfile(window_ini) else "missing"))
-    finally:
-        demo.stop()
-    demo = WineDemo(program, folder, env)
-    try:
-        demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc")
-        if demo.stderr():
-            raise Failure("user %r: the second start said %r" % (USER_NAME, demo.stderr()))
-    finally:
-        demo.stop()
+
+    for start, keys in (("first", session), ("second", lambda demo: None)):
+        said = ended_by_escape(program, folder, env, keys)
+        if said or not os.path.isfile(window_ini):
+            raise Failure("user %r, %s start: said %r, window.ini %s"
+                          % (USER_NAME, start, said, "there" if os.path.isfile(window_ini) else "missing"))
     recording = "C:\\users\\%s\\Pictures\\%s" % (USER_NAME, kept(".keys")[0])
     replay = subprocess.run([WINE, capture_exe, "--keys-file", recording, "--png", "replay"], cwd=folder, env=env,
                             capture_output=True, timeout=600)
@@ -517,9 +512,11 @@ def check_resources(folder, version):
             raise Failure("%s has %d icons" % (program, len(groups)))
         count = struct.unpack_from("<H", groups[0], 4)[0]
         sizes = sorted(groups[0][6 + 14 * i] or 256 for i in range(count))
-        images = resources.get(RT_ICON, [])
-        if sizes != ICON_SIZES or len(images) != count or not all(i.startswith(b"\x89PNG\r\n\x1a\n") for i in images):
-            raise Failure("%s's icon holds %s (%d images)" % (program, sizes, len(images)))
+        # Each image a PNG of its size (its IHDR's width and height).
+        images = [i for i in resources.get(RT_ICON, []) if i.startswith(b"\x89PNG\r\n\x1a\n")]
+        drawn = sorted(struct.unpack_from(">II", image, 16) for image in images)
+        if sizes != ICON_SIZES or drawn != [(size, size) for size in ICON_SIZES]:
+            raise Failure("%s's icon holds %s, its PNG images %s" % (program, sizes, drawn))
         fields = b"".join(resources.get(RT_VERSION, [])).decode("utf-16-le", "replace")
         # Each string: its key, NUL, padding to four bytes, its value, NUL.
         for key, value in (("ProductName", "spritedemo"), ("FileVersion", version), ("ProductVersion", version)):

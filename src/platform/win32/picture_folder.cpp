@@ -29,11 +29,16 @@ std::filesystem::path programFolder()
     }
 }
 
+// A name that UTF-8 cannot hold (half of a UTF-16 pair) is not shown.
 std::string shown(const std::filesystem::path& folder)
 {
     std::error_code failure;
     std::filesystem::path absolute = std::filesystem::absolute(folder, failure);
-    return (failure ? folder : absolute).string();
+    try {
+        return (failure ? folder : absolute).string();
+    } catch (const std::filesystem::filesystem_error&) {
+        return "a folder whose name cannot be shown";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// The console program's messages name files in UTF-8, its code page (the
+// manifest); a console shows bytes in its own output code page, an OEM one
+// by default, so for the program's run it is set to UTF-8 and set back at
+// exit for the Command Prompt that started it. Without a console (output
+// to a file or a pipe) both calls fail and the bytes are unchanged.
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace {
+
+UINT startedWith = 0;
+
+void restore() { SetConsoleOutputCP(startedWith); }
+
+struct Utf8Console {
+    Utf8Console()
+    {
+        startedWith = GetConsoleOutputCP();
+        if (startedWith != 0 && startedWith != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restore);
+    }
+};
+
+[[maybe_unused]] Utf8Console utf8Console;
+
+}  // namespace
