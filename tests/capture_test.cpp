@@ -324,6 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodArguments{{"--keys-file", "-", "--png", "out"}, 0, 0, "out", "", 1},
                       GoodArguments{{"--keys", "--png"}, 5, 0, "", "", 1},
                       GoodArguments{{"--png", "a b/c"}, 0, 0, "a b/c", "", 1},
+                      // Names in UTF-8 and names that are not: every byte kept.
+                      GoodArguments{{"--png", "Ünï ☃", "--gif", "\xff\xc3.gif"}, 0, 0, "Ünï ☃", "\xff\xc3.gif", 1},
                       GoodArguments{{"--scale", "5x6"}, 0, 0, "", "", {5, 6}},
                       GoodArguments{{"--scale=32x1"}, 0, 0, "", "", {32, 1}}));
 
