@@ -46,6 +46,8 @@ import sys
 import tempfile
 import zipfile
 
+from PIL import Image
+
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proof"))
 import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
@@ -307,20 +309,23 @@ def odd_user_prefix(scratch, env):
     return env, profile
 
 
-def check_odd_user(program, capture_exe, pictures, env, scratch):
+def check_odd_user(program, capture, capture_exe, pictures, env, scratch):
     """F9, a key, F12, F9 and Esc, then a second start, for a user of an odd
     name: window.ini, the screenshot and the recording where they belong, no
     message on the way, and the recording replays to the screenshot."""
     env, profile = odd_user_prefix(scratch, env)
     try:
-        odd_user_session(program, capture_exe, pictures, env, profile, scratch)
+        odd_user_session(program, capture, capture_exe, pictures, env, profile, scratch)
     finally:
         # The prefix's own Wine server, which would outlive the test.
         subprocess.run([os.path.join(os.path.dirname(WINE), "wineserver"), "-k"], env=env, check=False)
 
 
-def odd_user_session(program, capture_exe, pictures, env, profile, scratch):
+def odd_user_session(program, capture, capture_exe, pictures, env, profile, scratch):
     shots = os.path.join(profile, "Pictures")
+    frames = os.path.join(scratch, "odd-user-expected")
+    subprocess.run([capture, "--keys", "3t", "--png", frames], cwd=pictures, capture_output=True, check=True)
+    expected = Image.open(os.path.join(frames, sorted(os.listdir(frames))[-1])).convert("RGB")
     window_ini = os.path.join(profile, "AppData", "Roaming", "spritedemo", "window.ini")
     folder = folder_with_pictures(scratch, "odd-user", pictures)
 
@@ -330,6 +335,8 @@ def odd_user_session(program, capture_exe, pictures, env, profile, scratch):
     def session(demo):
         demo.keys(["F9", "3", "t"])
         until("the recording to begin", lambda: "recording" in demo.xdotool("getwindowname", demo.window).stdout)
+        # Both keys shown before the screenshot, which the recording must end on.
+        window_test.shows(demo, expected, (1280, 960), scratch)
         demo.keys(["F12"])
         until("the screenshot", lambda: kept(".png"))
         demo.keys(["F9"])
@@ -605,8 +612,8 @@ def main():
         check_window(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
         print("ok: unpacked into a fresh folder, both programs work there")
         check_from_elsewhere(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
-        check_odd_user(os.path.join(unpacked, "spritedemo.exe"), os.path.join(unpacked, "spritedemo-capture.exe"),
-                       pictures, env, scratch)
+        check_odd_user(os.path.join(unpacked, "spritedemo.exe"), capture,
+                       os.path.join(unpacked, "spritedemo-capture.exe"), pictures, env, scratch)
 
     def clean_up():
         # Wine's desktop process holds the display until its server ends.
