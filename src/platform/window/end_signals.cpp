@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 namespace window {
@@ -24,6 +25,7 @@ void endBySignal()
 {
     int number = caught;
     if (number == 0) return;
+    std::fflush(nullptr);  // the steps of exit after this one are not taken
     struct sigaction usual{};
     usual.sa_handler = SIG_DFL;
     sigemptyset(&usual.sa_mask);
