@@ -7,12 +7,14 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.RealKeysUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
   # The same window where things go wrong around it: the X server ending,
-  # a huge resize, quick Alt+Enter under a window manager, an unusable
-  # video driver, closed standard streams.
+  # each other way it is ended while recording, a huge resize, quick
+  # Alt+Enter, its place over many starts and through full screen (with and
+  # without a window manager), an unusable video driver, closed standard
+  # streams.
   add_test(NAME window.FaultsUnderXvfb
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_faults_test.py
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.FaultsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(window.FaultsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
   # What the window keeps: screenshots and a recording held against the
   # capture tool, frame for frame, and the remembered window.
   add_test(NAME window.KeepsWhatWasSeen

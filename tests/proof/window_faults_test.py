@@ -3,8 +3,16 @@
 
     window_faults_test.py SPRITEDEMO SPRITEDEMO_CAPTURE PICTURES_FOLDER
 
-- The X server ends under the window (TERM and KILL, 20 times in a row):
-  one line on standard error, status 1, within a second.
+- The X server ends under the window (TERM and KILL, 20 times in a row)
+  while it records: one line on standard error, status 1, within a second,
+  and the recording and window.ini written.
+- Each way the program is ended while it records (HUP, INT, QUIT and TERM,
+  the window closed, destroyed by another client, its connection cut):
+  the signal's own status or the usual one, and both files written.
+- Started 10 times in a row, with and without a window manager, the window
+  opens each time exactly where it was.
+- Through full screen, on and off or left on at the end, window.ini keeps
+  the size the window had before it.
 - Resized to 32767 x 32767 it keeps running, the window is brought within
   the renderer's limit and shows the capture tool's frame there.
 - With a window manager, 50 quick presses of Alt+Enter leave the window as
@@ -18,6 +26,8 @@ Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool
 or ImageMagick's import are missing (./test installs them).
 """
 import os
+import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -34,6 +44,52 @@ XPROP = "/usr/bin/xprop"
 KILLS = 20
 LOST_WITHIN = 1.0  # seconds from the X server's end to the program's
 SCREEN = (1600, 1200)  # what start_xvfb makes
+STARTS = 10
+
+
+def no_core_file():
+    """SIGQUIT's usual end dumps core; not into the test's folder."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def recording(program, folder, env):
+    """A window recording, with the key 1 read: typed before F9, it opens
+    the recording, and two frames shown after F9 mean the program has read
+    it and gone on."""
+    log = os.path.join(env["HOME"], "frames.log")
+    if os.path.exists(log):
+        os.remove(log)
+    demo = Demo(program, folder, dict(env, SPRITEDEMO_FRAME_LOG=log), preexec_fn=no_core_file)
+    demo.keys(["1", "F9"])
+
+    def frames_after_f9():
+        with open(log) as lines:
+            logged = lines.read().splitlines()
+        return "recording" in logged and \
+            len([l for l in logged[logged.index("recording"):] if l.startswith("frame ")]) >= 2
+    until("two frames after F9", lambda: os.path.exists(log) and frames_after_f9())
+    return demo
+
+
+def check_kept(how, env):
+    """After the end of a recording window: the recording of the key 1 and
+    window.ini, both then removed for the next run."""
+    recordings = [os.path.join(env["HOME"], n) for n in os.listdir(env["HOME"]) if n.endswith(".keys")]
+    if len(recordings) != 1:
+        raise Failure("%s: %d recordings in the home folder, not 1" % (how, len(recordings)))
+    with open(recordings[0]) as keys:
+        script = keys.read()
+    os.remove(recordings[0])
+    if re.sub(r"\\p\d+;", "", script).strip() != "1":
+        raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
+    path = window_test.window_file(env)
+    if not os.path.exists(path):
+        raise Failure("%s: window.ini was not written" % how)
+    with open(path) as saved:
+        lines = saved.read().splitlines()
+    window_test.forget_window(env)
+    if "width = 1280" not in lines or "height = 960" not in lines:
+        raise Failure("%s: window.ini is %r" % (how, lines))
 
 
 def check_display_lost(program, folder, env):
@@ -43,7 +99,7 @@ def check_display_lost(program, folder, env):
         server, display = start_xvfb()
         demo = None
         try:
-            demo = Demo(program, folder, dict(env, DISPLAY=display))
+            demo = recording(program, folder, dict(env, DISPLAY=display))
             how = signal.SIGTERM if attempt % 2 == 0 else signal.SIGKILL
             server.send_signal(how)
             server.wait()
@@ -59,6 +115,7 @@ def check_display_lost(program, folder, env):
             if status != 1 or len(lines) != 1 or said not in lines[0] or took > LOST_WITHIN:
                 raise Failure("run %d (%s): status %s after %.2f s, stderr %r"
                               % (attempt, how.name, status, took, demo.stderr()))
+            check_kept("the X server ended (%s)" % how.name, env)
         finally:
             if demo:
                 demo.stop()
@@ -66,17 +123,58 @@ def check_display_lost(program, folder, env):
                 server.kill()
                 server.wait()
     print("ok: the X server ended %d times under the window (TERM and KILL): each time one line, "
-          "status 1, the slowest after %.2f s" % (KILLS, slowest))
+          "status 1, the recording and window.ini written, the slowest after %.2f s" % (KILLS, slowest))
 
 
-def geometry(demo):
-    """The window's size as the X server has it."""
+def lost_line(demo):
+    return '"%s" was lost' % demo.env["DISPLAY"]
+
+
+# How the program is ended while it records: what ends it, its status
+# (minus a signal's number: ended by that signal) and a text its one line on
+# standard error holds, if it writes one.
+ENDINGS = [
+    ("SIGHUP", lambda demo: demo.process.send_signal(signal.SIGHUP), -signal.SIGHUP, None),
+    ("SIGINT", lambda demo: demo.process.send_signal(signal.SIGINT), -signal.SIGINT, None),
+    ("SIGQUIT", lambda demo: demo.process.send_signal(signal.SIGQUIT), -signal.SIGQUIT, None),
+    ("SIGTERM", lambda demo: demo.process.send_signal(signal.SIGTERM), -signal.SIGTERM, None),
+    ("the window closed", lambda demo: window_test.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None),
+    ("the window destroyed by another client", lambda demo: demo.xdotool("windowclose", demo.window), 0, None),
+    ("its X connection cut", lambda demo: demo.xdotool("windowkill", demo.window), 1, lost_line),
+]
+
+
+def check_endings(program, folder, env):
+    window_test.forget_window(env)
+    for how, end, expected, line in ENDINGS:
+        demo = recording(program, folder, env)
+        try:
+            end(demo)
+            status = demo.wait_end()
+        finally:
+            demo.stop()
+        said = demo.stderr().splitlines()
+        right_line = len(said) == 1 and line(demo) in said[0] if line else not said
+        if status != expected or not right_line:
+            raise Failure("%s: status %d, not %d; stderr %r" % (how, status, expected, demo.stderr()))
+        check_kept(how, env)
+    print("ok: ended while recording by %s: each with its status, the recording and window.ini written"
+          % ", ".join(how for how, _, _, _ in ENDINGS))
+
+
+def placed_geometry(demo):
+    """The window's place and size as the X server has it: x, y, width, height."""
     found = demo.xdotool("getwindowgeometry", "--shell", demo.window)
     fields = dict(line.split("=", 1) for line in found.stdout.split())
     if "WIDTH" not in fields:
         raise Failure("the window is gone (xdotool: %r); spritedemo's status: %s, stderr: %r"
                       % (found.stderr.strip(), demo.process.poll(), demo.stderr()))
-    return int(fields["WIDTH"]), int(fields["HEIGHT"])
+    return tuple(int(fields[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def geometry(demo):
+    """The window's size as the X server has it."""
+    return placed_geometry(demo)[2:]
 
 
 def view_differences(shot, expected, size, at):
@@ -137,14 +235,15 @@ def check_huge_window(program, folder, env, expected, scratch):
     print("ok: resized to 32767x32767 the window came back to %dx%d and shows the frame there" % size)
 
 
-def settled(demo):
-    """The window's size once it has stopped changing for a second. While
+def settled(demo, measure=geometry):
+    """The window's size (or what `measure` gives) once it has stopped
+    changing for a second. While
     the window manager takes it in and out of full screen, a query can find
     no size for a moment: that counts as a change, until the wait is over."""
     last, since = None, time.monotonic()
     while True:
         try:
-            now = geometry(demo)
+            now = measure(demo)
         except Failure:
             if demo.process.poll() is not None or time.monotonic() - since > window_test.WAIT:
                 raise
@@ -158,11 +257,11 @@ def settled(demo):
         time.sleep(0.1)
 
 
-def check_quick_full_screen(program, folder, env):
-    """Alt+Enter typed as fast as xdotool can, under a window manager."""
+def under_window_manager(what, check, env):
+    """check(env) on an Xvfb of its own with openbox managing its windows."""
     if not os.access(OPENBOX, os.X_OK) or not os.access(XPROP, os.X_OK):
-        print("skipped: Alt+Enter under a window manager: %s or %s is missing (Debian's openbox, x11-utils)"
-              % (OPENBOX, XPROP))
+        print("skipped: %s under a window manager: %s or %s is missing (Debian's openbox, x11-utils)"
+              % (what, OPENBOX, XPROP))
         return
     server, display = start_xvfb()
     env = dict(env, DISPLAY=display)
@@ -171,27 +270,123 @@ def check_quick_full_screen(program, folder, env):
     try:
         until("the window manager", lambda: "window id" in run([XPROP, "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                                env=env).stdout)
-        for presses, expected in ((50, (1280, 960)), (51, SCREEN)):
-            window_test.forget_window(env)
-            demo = Demo(program, folder, env, window_manager=True)
-            try:
-                done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
-                if done.returncode != 0:
-                    raise Failure("xdotool key failed: " + done.stderr)
-                size = settled(demo)
-                if size != expected:
-                    raise Failure("after %d quick Alt+Enter the window is %dx%d, not %dx%d"
-                                  % ((presses,) + size + expected))
-                demo.keys(["Escape"])
-                check_ended(demo, "Esc after %d quick Alt+Enter" % presses)
-            finally:
-                demo.stop()
-        print("ok: with a window manager, 50 quick Alt+Enter leave the window as it was, 51 make it full screen")
+        check(env)
     finally:
         manager.terminate()
         manager.wait()
         server.terminate()
         server.wait()
+
+
+def check_quick_full_screen(program, folder, env):
+    """Alt+Enter typed as fast as xdotool can, under a window manager."""
+    for presses, expected in ((50, (1280, 960)), (51, SCREEN)):
+        window_test.forget_window(env)
+        demo = Demo(program, folder, env, window_manager=True)
+        try:
+            done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
+            if done.returncode != 0:
+                raise Failure("xdotool key failed: " + done.stderr)
+            size = settled(demo)
+            if size != expected:
+                raise Failure("after %d quick Alt+Enter the window is %dx%d, not %dx%d"
+                              % ((presses,) + size + expected))
+            demo.keys(["Escape"])
+            check_ended(demo, "Esc after %d quick Alt+Enter" % presses)
+        finally:
+            demo.stop()
+    print("ok: with a window manager, 50 quick Alt+Enter leave the window as it was, 51 make it full screen")
+
+
+def saved_window(env):
+    with open(window_test.window_file(env)) as saved:
+        return dict(line.split(" = ", 1) for line in saved.read().splitlines() if " = " in line)
+
+
+def check_same_place(program, folder, env, managed):
+    """Moved once, then started again and again: the window opens where it
+    was each time, as window.ini had it."""
+    where = "with a window manager" if managed else "without a window manager"
+    window_test.forget_window(env)
+    demo = Demo(program, folder, env, window_manager=managed)
+    try:
+        opened = settled(demo, placed_geometry)
+
+        def moved():
+            # Asked again until done: a request made while the window is
+            # still being mapped can be lost. A window manager puts its frame
+            # there, the window inside it.
+            if placed_geometry(demo)[:2] != opened[:2]:
+                return True
+            demo.xdotool("windowmove", demo.window, "200", "150")
+            return False
+        until("the window moved to 200,150", moved)
+        first = settled(demo, placed_geometry)
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc after a move " + where)
+    finally:
+        demo.stop()
+    for start in range(STARTS):
+        demo = Demo(program, folder, env, window_manager=managed)
+        try:
+            now = settled(demo, placed_geometry)
+            demo.keys(["Escape"])
+            status = demo.wait_end()
+        finally:
+            demo.stop()
+        if now != first or status != 0:
+            raise Failure("%s, start %d: the window at %d,%d %dx%d, not at %d,%d %dx%d as it was "
+                          "(window.ini: %r); status %d" % ((where, start) + now + first + (saved_window(env), status)))
+    print("ok: %s the window opened %d times in a row exactly where it was, at %d,%d" % ((where, STARTS) + first[:2]))
+
+
+# Alt+Enter on the way, and whether the window was left full screen.
+FULL_SCREEN_KEYS = [(["alt+Return", "alt+Return"], "no"), (["alt+Return"], "yes")]
+
+
+def check_full_screen_kept(program, folder, env, managed):
+    """Full screen never becomes the window's size: window.ini keeps the size
+    and place from before it, and says whether the window was full screen."""
+    where = "with a window manager" if managed else "without a window manager"
+    for keys, left_full_screen in FULL_SCREEN_KEYS:
+        window_test.forget_window(env)
+        demo = Demo(program, folder, env, window_manager=managed)
+        try:
+            before = settled(demo, placed_geometry)
+            for key in keys:
+                demo.keys([key])
+                if managed:
+                    settled(demo)  # the window manager's change made
+            demo.keys(["Escape"])
+            status = demo.wait_end()
+        finally:
+            demo.stop()
+        saved = saved_window(env)
+        if status != 0 or (saved["width"], saved["height"]) != ("1280", "960") \
+                or saved["fullscreen"] != left_full_screen:
+            raise Failure("%s, after %s: status %d, window.ini %r (the window was %dx%d)"
+                          % ((where, " ".join(keys), status, saved) + before[2:]))
+        # Opened again, it is where it was before full screen.
+        if left_full_screen == "no":
+            demo = Demo(program, folder, env, window_manager=managed)
+            try:
+                again = settled(demo, placed_geometry)
+                demo.keys(["Escape"])
+                demo.wait_end()
+            finally:
+                demo.stop()
+            if again != before:
+                raise Failure("%s, after Alt+Enter on and off: the window opens at %s, not %s as before"
+                              % (where, again, before))
+    print("ok: %s window.ini keeps the 1280x960 window through full screen, on and off or left on" % where)
+
+
+def check_managed(program, folder, env):
+    def checks(managed_env):
+        check_quick_full_screen(program, folder, managed_env)
+        check_same_place(program, folder, managed_env, True)
+        check_full_screen_kept(program, folder, managed_env, True)
+    under_window_manager("Alt+Enter and the window's place", checks, env)
 
 
 def check_unusable_drivers(program, folder, env):
@@ -230,7 +425,10 @@ def check_all(program, capture, scratch, folder, env):
     check_unusable_drivers(program, folder, env)
     check_closed_standard_streams(program, folder, env)
     check_huge_window(program, folder, env, expected, scratch)
-    check_quick_full_screen(program, folder, env)
+    check_endings(program, folder, env)
+    check_same_place(program, folder, env, False)
+    check_full_screen_kept(program, folder, env, False)
+    check_managed(program, folder, env)
     check_display_lost(program, folder, env)
 
 

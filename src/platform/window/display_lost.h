@@ -1,13 +1,35 @@
-// The display going away under a running window: the X server ends, or the
-// connection to it breaks. Nothing can be shown or read any more, and the
-// usual exit steps would talk to the dead connection (SDL_Quit at exit then
-// aborts in Xlib or waits for ever), so the program ends on the spot.
+// The display or the window going away under a running program.
+//
+// The X server ends, or the connection to it breaks: nothing can be shown or
+// read any more, and the usual exit steps would talk to the dead connection
+// (SDL_Quit at exit then aborts in Xlib or waits for ever), so the program
+// writes what it keeps, which needs no display, and ends on the spot.
+//
+// Another client destroys the window: Xlib reports each later request on it
+// as an error, whose default handling ends the process in the middle of
+// Xlib. Those errors are let pass, and the program ends as when the window
+// is closed.
 #pragma once
+
+#include <SDL.h>
 
 namespace window {
 
 // From the first successful SDL_Init on: a lost display ends the process at
-// once with one line on standard error and status 1.
+// once, the session written first (keep_session.h), with one line on standard
+// error and status 1.
 void endWhenDisplayIsLost();
+
+// The window the program shows; from here on errors about it once it is
+// gone are let pass.
+void watchWindow(SDL_Window* window);
+
+// After SDL_DestroyWindow, before SDL_Quit: the errors of the requests on a
+// window already gone come while they are let pass, not after SDL has given
+// Xlib its default handling back.
+void windowLetGo();
+
+// Whether this SDL_SYSWMEVENT says another client destroyed the window.
+bool windowDestroyed(const SDL_Event* event);
 
 }  // namespace window

@@ -1,8 +1,12 @@
 // Xlib calls its I/O error handler when the connection to the X server
 // breaks; the handler must not return. Xlib's own one prints its lines and
-// calls exit, whose handlers then use the broken connection.
+// calls exit, whose handlers then use the broken connection. Its default
+// handler of protocol errors calls exit too, from inside Xlib.
 #include "platform/window/display_lost.h"
 
+#include "platform/window/keep_session.h"
+
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -13,6 +17,11 @@
 namespace window {
 
 namespace {
+
+Display* watchedOn = nullptr;
+Window watched = None;
+bool watchedGone = false;
+XErrorHandler protocolErrors = nullptr;  // Xlib's, for every other error
 
 void say(const char* text)
 {
@@ -26,11 +35,24 @@ void say(const char* text)
 
 int displayLost(Display* display)
 {
+    // Files need no display: what is kept goes first.
+    finishSession();
     const char* name = display ? XDisplayString(display) : nullptr;
     say("spritedemo: the X display \"");
     say(name ? name : "");
     say("\" was lost (the X server ended or the connection to it broke)\n");
     _exit(1);
+}
+
+int protocolError(Display* display, XErrorEvent* error)
+{
+    // The requests SDL and its renderer make on the window (and what hangs
+    // on it) between its destruction and the program's end.
+    if (error->resourceid == watched && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        watchedGone = true;
+    }
+    if (watchedGone) return 0;
+    return protocolErrors ? protocolErrors(display, error) : 0;
 }
 
 }  // namespace
@@ -41,6 +63,37 @@ void endWhenDisplayIsLost()
     // end the process by SIGPIPE before it.
     std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(displayLost);
+}
+
+void watchWindow(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watchedOn = info.info.x11.display;
+    watched = info.info.x11.window;
+    watchedGone = false;
+    XErrorHandler previous = XSetErrorHandler(protocolError);
+    if (previous != protocolError) protocolErrors = previous;
+}
+
+void windowLetGo()
+{
+    if (!watchedOn) return;
+    // The errors of SDL's last requests on a window that was already gone.
+    XSync(watchedOn, False);
+    watchedOn = nullptr;
+    watched = None;
+}
+
+bool windowDestroyed(const SDL_Event* event)
+{
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    if (!message || message->subsystem != SDL_SYSWM_X11 || watched == None) return false;
+    const XEvent& raw = message->msg.x11.event;
+    if (raw.type != DestroyNotify || raw.xdestroywindow.window != watched) return false;
+    watchedGone = true;
+    return true;
 }
 
 }  // namespace window

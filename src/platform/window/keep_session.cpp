@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace window {
 
@@ -29,18 +30,6 @@ void finishRecording(KeptSession* kept)
     }
 }
 
-// At the end of the program, by Esc, Ctrl-C or the window closed; nothing of
-// SDL is used here, as the display may be gone.
-void finishSession()
-{
-    if (!atExit) return;
-    if (atExit->recording) {
-        finishRecording(atExit);
-        if (atExit->note.rfind("no recording", 0) == 0) std::fprintf(stderr, "spritedemo: %s\n", atExit->note.c_str());
-    }
-    if (atExit->placeFile && atExit->place.width > 0) writeWindowFile(*atExit->placeFile, atExit->place);
-}
-
 bool onSomeDisplay(const WindowPlace& place)
 {
     // Enough of the window to take hold of it.
@@ -54,6 +43,17 @@ bool onSomeDisplay(const WindowPlace& place)
 
 }  // namespace
 
+void finishSession()
+{
+    KeptSession* kept = std::exchange(atExit, nullptr);
+    if (!kept) return;
+    if (kept->recording) {
+        finishRecording(kept);
+        if (kept->note.rfind("no recording", 0) == 0) std::fprintf(stderr, "spritedemo: %s\n", kept->note.c_str());
+    }
+    if (kept->placeFile && kept->place.width > 0) writeWindowFile(*kept->placeFile, kept->place);
+}
+
 WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -64,19 +64,23 @@ WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize)
     if (!kept->placesWindows) place.placed = false;
     kept->place = place;
     if (!place.placed || !onSomeDisplay(place)) place.x = place.y = SDL_WINDOWPOS_CENTERED;
-    if (!atExit) std::atexit(finishSession);
+    static bool finishAtExit = false;
+    if (!std::exchange(finishAtExit, true)) std::atexit(finishSession);
     atExit = kept;
     return place;
 }
 
-void notePlace(KeptSession* kept, SDL_Window* window)
+void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen)
 {
-    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0) return;
-    SDL_GetWindowSize(window, &kept->place.width, &kept->place.height);
-    if (kept->placesWindows) {
-        SDL_GetWindowPosition(window, &kept->place.x, &kept->place.y);
-        kept->place.placed = true;
+    WindowSeen seen;
+    seen.fullScreen = fullScreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    seen.placesWindows = kept->placesWindows;
+    SDL_GetWindowSize(window, &seen.size.width, &seen.size.height);
+    SDL_GetWindowPosition(window, &seen.x, &seen.y);
+    if (SDL_GetWindowBordersSize(window, &seen.frameTop, &seen.frameLeft, nullptr, nullptr) != 0) {
+        seen.frameTop = seen.frameLeft = 0;
     }
+    kept->place = keptPlace(kept->place, seen);
 }
 
 void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers)

@@ -39,8 +39,14 @@ struct KeptSession {
 // ends, and a recording under way is written.
 WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize);
 
-// The window moved or changed its size.
-void notePlace(KeptSession* kept, SDL_Window* window);
+// The window moved or changed its size; `fullScreen` as last asked for, which
+// the window's own flags follow only once the window manager has acted.
+void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen);
+
+// Writes a recording under way and the window's place, once: at exit, or
+// before an end that skips exit's steps. Uses nothing of SDL, as the
+// display may be gone.
+void finishSession();
 
 void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers);
 void toggleRecording(KeptSession* kept);

@@ -8,6 +8,7 @@
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
+#include "platform/window/end_signals.h"
 #include "platform/window/geometry.h"
 #include "platform/window/frame_log.h"
 #include "platform/window/held_output.h"
@@ -80,11 +81,29 @@ State& state()
     cannotOpenWindow(std::string("spritedemo: cannot open a window: ") + SDL_GetError());
 }
 
+void destroyTextures(State* s);
+
+// At exit, in place of SDL_Quit alone: the window goes first, on its own.
+void endVideo()
+{
+    State* s = &state();
+    if (s->window) {
+        destroyTextures(s);
+        if (s->renderer) SDL_DestroyRenderer(s->renderer);
+        SDL_DestroyWindow(s->window);
+        s->renderer = nullptr;
+        s->window = nullptr;
+        windowLetGo();
+    }
+    SDL_Quit();
+}
+
 void startVideo(State* s)
 {
     if (s->videoStarted) return;
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    catchEndSignals();
     HeldOutput output = holdStandardError();
     bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -105,7 +124,7 @@ void startVideo(State* s)
     if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written));
     endWhenDisplayIsLost();
     watchKeyReleases();
-    std::atexit(SDL_Quit);
+    std::atexit(endVideo);
     s->videoStarted = true;
 }
 
@@ -131,6 +150,7 @@ void openWindow(State* s)
     s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, 0);
     if (!s->renderer) sdlFailed();
+    watchWindow(s->window);  // as the renderer made it again, if it did
 
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(s->renderer, &info) == 0) {
@@ -188,6 +208,9 @@ void toggleFullScreen(State* s)
     s->fullScreen = !s->fullScreen;
     s->kept.place.fullScreen = s->fullScreen;
     SDL_SetWindowFullscreen(s->window, s->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager nothing brings back the size the window had
+    // before: SDL would go on at the desktop's.
+    if (!s->fullScreen) SDL_SetWindowSize(s->window, s->kept.place.width, s->kept.place.height);
     s->redrawWanted = true;
 }
 
@@ -197,7 +220,7 @@ void handleEvent(State* s, const SDL_Event* event)
 {
     switch (event->type) {
     case SDL_QUIT:
-        // The window closed, or SIGINT: the program ends as at Ctrl-Break.
+        // The window closed: the program ends as at Ctrl-Break.
         s->breakPending = true;
         break;
     case SDL_WINDOWEVENT:
@@ -213,7 +236,7 @@ void handleEvent(State* s, const SDL_Event* event)
             break;
         }
         if (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            notePlace(&s->kept, s->window);
+            notePlace(&s->kept, s->window, s->fullScreen);
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -226,6 +249,8 @@ void handleEvent(State* s, const SDL_Event* event)
         break;
     case SDL_SYSWMEVENT:
         noteSystemEvent(event);
+        // Destroyed by another client: as good as closed.
+        if (windowDestroyed(event)) s->breakPending = true;
         break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
@@ -261,6 +286,7 @@ void handleWaitingEvents(State* s)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(s, &event);
+    if (endSignalled()) s->breakPending = true;
 }
 
 bool pictureChanged(const State* s)
@@ -350,10 +376,12 @@ std::uint8_t readKey()
         // A read left waiting once the window has closed would never return.
         if (s.breakPending) throw ProgramBreak{};
         window::showLaterStores(&s);
+        // Woken now and then: a signal to end comes with no event.
         SDL_Event event;
-        if (SDL_WaitEvent(&event)) {
+        Uint32 waited = SDL_GetTicks();
+        if (SDL_WaitEventTimeout(&event, 100)) {
             window::handleEvent(&s, &event);
-        } else {
+        } else if (SDL_GetTicks() - waited < 10) {
             SDL_Delay(10);  // no event queue to wait on; do not spin
         }
     }

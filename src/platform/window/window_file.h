@@ -10,8 +10,9 @@
 //   y = 120
 //   fullscreen = no
 //
-// x and y may be left out (the window is then centred); the size is that of
-// the window when not full screen. A file with anything else in it is
+// x and y, the top left corner of the window's frame where a window manager
+// draws one, may be left out (the window is then centred); the size is that
+// of the window when not full screen. A file with anything else in it is
 // ignored, and replaced when the program ends.
 #pragma once
 

@@ -1,11 +1,15 @@
 // A build without Xlib (for Windows, say): no X connection can break under
-// it, and the system's own repeat flag on a key press is SDL's.
+// it, SDL itself sees its window go, and the system's own repeat flag on a
+// key press is SDL's.
 #include "platform/window/display_lost.h"
 #include "platform/window/key_releases.h"
 
 namespace window {
 
 void endWhenDisplayIsLost() {}
+void watchWindow(SDL_Window*) {}
+void windowLetGo() {}
+bool windowDestroyed(const SDL_Event*) { return false; }
 void watchKeyReleases() {}
 void noteSystemEvent(const SDL_Event*) {}
 bool keyHeldDown(const SDL_KeyboardEvent* event) { return event->repeat != 0; }
