@@ -65,7 +65,7 @@ void gif(benchmark::State& state)
 
 void gifPeer(benchmark::State& state)
 {
-    const auto& frames = demoFrames();
+    std::vector<headless::ShownFrame> frames = demoFrames();
     if (frames.empty()) return state.SkipWithError("no frames");
     std::size_t bytes = 0;
     for (auto _ : state) bytes = bench::peerGif(frames).size();

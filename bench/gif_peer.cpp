@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace bench {
 
@@ -20,7 +21,7 @@ int append(GifFileType* file, const GifByteType* bytes, int length)
 
 }  // namespace
 
-std::vector<std::uint8_t> peerGif(const std::vector<headless::ShownFrame>& frames)
+std::vector<std::uint8_t> peerGif(std::vector<headless::ShownFrame>& frames)
 {
     std::vector<std::uint8_t> out;
     int error = 0;
@@ -35,12 +36,13 @@ std::vector<std::uint8_t> peerGif(const std::vector<headless::ShownFrame>& frame
     EGifPutScreenDesc(file, width, height, 8, 0, map);
     GifFreeMapObject(map);
     const std::uint8_t* before = nullptr;
-    for (const auto& frame : frames) {
-        const std::uint8_t* now = frame.pixels.data();
+    for (auto& frame : frames) {
+        std::uint8_t* now = frame.pixels.data();
         int left = 0, top = 0, right = width - 1, bottom = height - 1;
         if (before) {
             left = width, top = height, right = -1, bottom = -1;
             for (int y = 0; y < height; ++y) {
+                if (std::memcmp(now + y * width, before + y * width, width) == 0) continue;
                 for (int x = 0; x < width; ++x) {
                     if (now[y * width + x] == before[y * width + x]) continue;
                     left = std::min(left, x), right = std::max(right, x);
@@ -58,7 +60,7 @@ std::vector<std::uint8_t> peerGif(const std::vector<headless::ShownFrame>& frame
                          controlBytes);
         EGifPutImageDesc(file, left, top, right - left + 1, bottom - top + 1, false, nullptr);
         for (int y = top; y <= bottom; ++y) {
-            EGifPutLine(file, const_cast<GifPixelType*>(now + y * width + left), right - left + 1);
+            EGifPutLine(file, now + y * width + left, right - left + 1);
         }
         before = now;
     }
