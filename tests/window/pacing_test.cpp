@@ -19,6 +19,7 @@ using window::Pacing;
 struct Frame {
     Clock::duration work;
     bool changed = true;
+    Clock::duration slowPresent = 0ns;  // added to this frame's present
 };
 
 struct Display {
@@ -38,7 +39,7 @@ std::vector<Clock::duration> intervals(Pacing* pacing, const Display& display, c
         EXPECT_GE(due, now);
         now = due;
         if (frames[i].changed) {
-            now += display.present;
+            now += display.present + frames[i].slowPresent;
             if (display.vsyncWaits) {
                 auto refreshes = now.time_since_epoch() / display.refresh + 1;
                 now = Clock::time_point(refreshes * display.refresh);
@@ -135,6 +136,29 @@ TEST(PacingTest, LateFrameRestartsTheGrid)
     EXPECT_EQ(between[0], mode13hRefresh);
     EXPECT_EQ(between[1], 20ms);
     EXPECT_EQ(between[2], mode13hRefresh);
+}
+
+// A present that comes back far later than the others (the renderer or
+// the display server held it up) does not have the next frame replace its
+// own within half a refresh; the grid goes on from the frame after.
+TEST(PacingTest, SlowPresentKeepsItsFrameHalfARefresh)
+{
+    Pacing pacing;
+    window::choosePacing(&pacing, false, 0);
+    std::vector<Frame> frames = framesOfWork({1ms}, 8);
+    frames[3].slowPresent = 10ms;
+    std::vector<Clock::duration> between = intervals(&pacing, {false, 0ns, 2ms}, frames);
+    ASSERT_EQ(between.size(), 7u);
+    for (std::size_t i = 0; i < between.size(); ++i) {
+        SCOPED_TRACE("interval " + std::to_string(i));
+        if (i == 2) {
+            EXPECT_EQ(between[i], mode13hRefresh + 10ms);
+        } else if (i == 3) {
+            EXPECT_EQ(between[i], mode13hRefresh / 2);
+        } else {
+            EXPECT_EQ(between[i], mode13hRefresh);
+        }
+    }
 }
 
 // A restart (the window shown again) puts the next frame up at once.

@@ -1,5 +1,6 @@
 #include "platform/window/pacing.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace window {
@@ -17,8 +18,10 @@ bool heldByVsync(const Pacing* p) { return p->vsync && p->offRefresh < presentsO
 // On the timer, a frame goes up at its deadline, one refresh after the frame
 // before; one that is ready only after its deadline goes up at once, and the
 // grid starts again from it so that the frame after it still has its whole
-// refresh. With vsync, a present starts no sooner than five eighths of a
-// refresh after the one before: one that really waits comes back at the next
+// refresh. Nor does a frame go up within half a refresh of the one before,
+// when that one's present came back far later than presents do.
+// With vsync, a present starts no sooner than five eighths of a refresh
+// after the one before: one that really waits comes back at the next
 // refresh all the same, one that does not comes back too soon to be taken
 // for it, and no frame is replaced before half a refresh either way.
 Clock::time_point nextFrameTime(const Pacing* p, bool present, Clock::time_point now)
@@ -27,6 +30,7 @@ Clock::time_point nextFrameTime(const Pacing* p, bool present, Clock::time_point
     bool vsync = heldByVsync(p);
     Clock::duration period = vsync ? p->refresh : mode13hRefresh;
     Clock::time_point due = p->shownAt + (vsync && present ? period * 5 / 8 : period);
+    if (!vsync && p->presentsTimed > 1) due = std::max(due, p->cameBack - p->usualPresent + period / 2);
     return due > now ? due : now;
 }
 
@@ -55,7 +59,17 @@ void noteFrameUp(Pacing* p, bool presented, Clock::time_point due, Clock::time_p
         p->shownAt = heldByVsync(p) ? at : due;
     } else {
         p->shownAt = due;
+        if (presented) {
+            Clock::duration last = p->lastPresent;
+            if (p->presentsTimed == 1) p->usualPresent = last;
+            if (p->presentsTimed > 1) {
+                p->usualPresent = last < p->usualPresent ? last : p->usualPresent + (last - p->usualPresent) / 16;
+            }
+            p->lastPresent = at - due;
+            p->presentsTimed = std::min(p->presentsTimed + 1, 2);
+        }
     }
+    p->cameBack = at;
     p->started = true;
     p->presentedLast = presented;
 }
@@ -67,6 +81,10 @@ Clock::time_point waitForFrameTime(const Pacing* p, bool present)
     return due;
 }
 
-void restartPacing(Pacing* p) { p->started = false; }
+void restartPacing(Pacing* p)
+{
+    p->started = false;
+    p->presentsTimed = 0;
+}
 
 }  // namespace window

@@ -25,6 +25,13 @@ struct Pacing {
     // that the grid does not drift by each wake-up's lateness; after a
     // present held by vsync, when the present came back.
     Clock::time_point shownAt{};
+    Clock::time_point cameBack{};  // when its present came back, or its wait ended
+    // How long a present usually takes on the timer, from the ones before the
+    // last: it falls to a shorter one at once and rises by a sixteenth of a
+    // longer one, so that one present held up far longer is not counted.
+    Clock::duration usualPresent{};
+    Clock::duration lastPresent{};
+    int presentsTimed = 0;  // since the start, up to 2
     bool presentedLast = false;  // or only kept, being the same as the one before
     int offRefresh = 0;          // presents in a row that vsync did not hold to the refresh
 };
