@@ -11,7 +11,10 @@
 
 #include "platform/headless/headless.h"
 
+#include <zlib.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,9 +32,9 @@ void perFrame(benchmark::State& state, std::size_t bytes, std::size_t frames)
     bench::perUnit(state, "per_frame", static_cast<double>(frames));
 }
 
-void png(benchmark::State& state, capture::PixelScale scale, capture::PngCompression compression)
+void png(benchmark::State& state, const std::vector<headless::ShownFrame>& frames, capture::PixelScale scale,
+         capture::PngCompression compression)
 {
-    const auto& frames = demoFrames();
     if (frames.empty()) return state.SkipWithError("no frames");
     std::vector<capture::IndexedImage> images;
     for (const auto& frame : frames) images.push_back(capture::scaledFrame(frame.pixels.data(), frame.palette, scale));
@@ -74,10 +77,54 @@ void gifPeer(benchmark::State& state)
 
 constexpr capture::PngCompression levelNineUnfiltered{9, false};
 
-BENCHMARK_CAPTURE(png, 1x1, capture::PixelScale(1), capture::filePng)->Name("png/in_use/1x1");
-BENCHMARK_CAPTURE(png, 1x1, capture::PixelScale(1), levelNineUnfiltered)->Name("png/level9_unfiltered/1x1");
-BENCHMARK_CAPTURE(png, 5x6, capture::PixelScale(5, 6), capture::filePng)->Name("png/in_use/5x6");
-BENCHMARK_CAPTURE(png, 5x6, capture::PixelScale(5, 6), levelNineUnfiltered)->Name("png/level9_unfiltered/5x6");
+// The settings the one in use was chosen from, on every tenth frame: zlib's
+// levels and strategies unfiltered at 320 x 200, where rows rarely repeat;
+// the levels unfiltered and with Up where rows repeat at 5 x 6.
+const std::vector<headless::ShownFrame>& everyTenthFrame()
+{
+    static const std::vector<headless::ShownFrame> frames = [] {
+        std::vector<headless::ShownFrame> some;
+        for (std::size_t i = 0; i < demoFrames().size(); i += 10) some.push_back(demoFrames()[i]);
+        return some;
+    }();
+    return frames;
+}
+
+void pngSweep(benchmark::State& state, capture::PixelScale scale, capture::PngCompression compression)
+{
+    png(state, everyTenthFrame(), scale, compression);
+}
+
+[[maybe_unused]] const bool sweepRegistered = [] {
+    const std::pair<const char*, int> strategies[] = {{"default", Z_DEFAULT_STRATEGY}, {"filtered", Z_FILTERED},
+                                                      {"rle", Z_RLE}};
+    for (int level : {1, 3, 4, 5, 6, 9}) {
+        for (const auto& [name, strategy] : strategies) {
+            std::string full = "png/sweep/1x1/level:" + std::to_string(level) + "/" + name + "/unfiltered";
+            capture::PngCompression compression{level, false, strategy};
+            benchmark::RegisterBenchmark(full.c_str(), pngSweep, capture::PixelScale(1), compression);
+        }
+    }
+    for (int level : {3, 4, 5, 6, 9}) {
+        for (bool up : {false, true}) {
+            std::string full = "png/sweep/5x6/level:" + std::to_string(level) + "/default/" +
+                               (up ? "up_where_repeated" : "unfiltered");
+            capture::PngCompression compression{level, up, Z_DEFAULT_STRATEGY};
+            benchmark::RegisterBenchmark(full.c_str(), pngSweep, capture::PixelScale(5, 6), compression);
+        }
+    }
+    return true;
+}();
+
+void pngOfAll(benchmark::State& state, capture::PixelScale scale, capture::PngCompression compression)
+{
+    png(state, demoFrames(), scale, compression);
+}
+
+BENCHMARK_CAPTURE(pngOfAll, 1x1, capture::PixelScale(1), capture::filePng)->Name("png/in_use/1x1");
+BENCHMARK_CAPTURE(pngOfAll, 1x1, capture::PixelScale(1), levelNineUnfiltered)->Name("png/level9_unfiltered/1x1");
+BENCHMARK_CAPTURE(pngOfAll, 5x6, capture::PixelScale(5, 6), capture::filePng)->Name("png/in_use/5x6");
+BENCHMARK_CAPTURE(pngOfAll, 5x6, capture::PixelScale(5, 6), levelNineUnfiltered)->Name("png/level9_unfiltered/5x6");
 BENCHMARK(gif)->Name("gif/ours");
 BENCHMARK(gifPeer)->Name("gif/peer");
 

@@ -1,7 +1,6 @@
 #include "png.h"
 
 #include <spng.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +40,8 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image, const PngCompress
     // filter that needs it.
     check(spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_UP));
     check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, compression.level));
-    // zlib's default strategy: libspng would take Z_FILTERED, given filters,
-    // which packs palette indices a tenth worse.
-    check(spng_set_option(png, SPNG_IMG_COMPRESSION_STRATEGY, Z_DEFAULT_STRATEGY));
+    // Set always: given filters, libspng would choose Z_FILTERED itself.
+    check(spng_set_option(png, SPNG_IMG_COMPRESSION_STRATEGY, compression.strategy));
 
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(image.width);

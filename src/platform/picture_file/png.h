@@ -17,6 +17,7 @@ struct PngCompression {
     // one above (a frame scaled up), which Up makes all zeros: libspng then
     // chooses between the two for each row.
     bool upWhereItHelps = true;
+    int strategy = 0;  // zlib's: Z_DEFAULT_STRATEGY; libspng would take Z_FILTERED, a tenth worse here
 };
 
 // What the capture tool, the screenshots and the icons use: measured on the
