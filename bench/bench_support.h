@@ -5,7 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/headless/headless.h"
+
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -15,6 +19,11 @@ namespace bench {
 // has them; then ends the run and releases what it obtained. Reports an
 // error on state when the pictures cannot be found.
 void atFirstFrame(benchmark::State& state, const std::function<void()>& body);
+
+// Every frame the program shows for the key script `keys` (capture-tool
+// syntax), from its start to the end of the keys; none when the pictures
+// cannot be found or the script does not parse.
+std::vector<headless::ShownFrame> framesOfKeys(std::string_view keys);
 
 // Reports the time of one iteration divided by units, as the counter name
 // ("per_pixel", "per_byte"), in seconds.

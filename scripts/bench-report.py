@@ -190,6 +190,28 @@ def main():
         lines.append(["peak resident memory of spritedemo-capture --keys '\\e'", "%d KiB" % args.peak_kib])
     table(["what", "amount"], lines)
 
+    out.append("### 7. The capture tool's files, per frame of a run of the demo (goals: PNG at least 2.5 times "
+               "faster than level 9 unfiltered, at most 1.1 times its bytes; GIF at most 1.5 times the giflib peer)")
+    out.append("")
+    lines = []
+    for scale in ("1x1", "5x6"):
+        ours, before = find(rows, "png/in_use/" + scale), find(rows, "png/level9_unfiltered/" + scale)
+        if ours and before:
+            speed = before["per_frame"] / ours["per_frame"]
+            size = ours["bytes_per_frame"] / before["bytes_per_frame"]
+            lines.append(["PNG, level 5, Up for repeated rows, against level 9 unfiltered, " + scale,
+                          "%.3f ms" % (ours["per_frame"] * 1e3), "%.3f ms" % (before["per_frame"] * 1e3),
+                          "%.2f times faster" % speed, "%.0f / %.0f bytes: %.3f" % (
+                              ours["bytes_per_frame"], before["bytes_per_frame"], size),
+                          verdict(speed >= 2.5 and size <= 1.1)])
+    ours, peer = find(rows, "gif/ours"), find(rows, "gif/peer")
+    if ours and peer:
+        ratio = ours["per_frame"] / peer["per_frame"]
+        lines.append(["GIF, 1x1, against giflib writing the changed rectangle", "%.1f us" % (ours["per_frame"] * 1e6),
+                      "%.1f us" % (peer["per_frame"] * 1e6), "%.2f times its time" % ratio,
+                      "%.0f / %.0f bytes" % (ours["bytes_per_frame"], peer["bytes_per_frame"]), verdict(ratio <= 1.5)])
+    table(["file", "ours", "baseline", "time", "bytes per frame, ours / baseline", "goal"], lines)
+
     if context:
         out.append("Run on %s CPUs at %s MHz; load average %s." %
                    (context.get("num_cpus"), context.get("mhz_per_cpu"),

@@ -208,6 +208,51 @@ TEST_P(CaptureGif, EveryFrameWithItsOwnPalette)
 
 INSTANTIATE_TEST_SUITE_P(Scales, CaptureGif, ::testing::Values(1, 2));
 
+// A frame over the one before holds exactly the rectangle of the pixels
+// that changed, whichever edges and rows they are on.
+struct ChangedPixels {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::size_t>> pixels;  // x, y
+    std::size_t left, top, width, height;                     // the rectangle stored
+};
+
+void PrintTo(const ChangedPixels& c, std::ostream* out) { *out << c.name; }
+
+class CaptureGifChange : public ::testing::TestWithParam<ChangedPixels> {};
+
+TEST_P(CaptureGifChange, StoresTheRectangleOfTheChange)
+{
+    const ChangedPixels& c = GetParam();
+    std::vector<std::uint8_t> before = codedFrame(0), after = before;
+    for (auto [x, y] : c.pixels) after[y * W + x] ^= 0x80;
+    capture::GifEncoder encoder;
+    capture::startGif(&encoder, 1);
+    capture::addGifFrame(&encoder, before.data(), codedRegisters(0));
+    capture::addGifFrame(&encoder, after.data(), codedRegisters(0));
+    capture::finishGif(&encoder);
+    DecodedGif gif = decodeGif(encoder.out);
+    ASSERT_EQ(gif.fault, "");
+    ASSERT_EQ(gif.frames.size(), 2u);
+    const DecodedGifFrame& frame = gif.frames[1];
+    EXPECT_EQ(frame.canvas.indices, after);
+    EXPECT_EQ(frame.left, c.left);
+    EXPECT_EQ(frame.top, c.top);
+    EXPECT_EQ(frame.width, c.width);
+    EXPECT_EQ(frame.height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CaptureGifChange,
+    ::testing::Values(ChangedPixels{"none", {}, 0, 0, 1, 1},
+                      ChangedPixels{"top_left_corner", {{0, 0}}, 0, 0, 1, 1},
+                      ChangedPixels{"bottom_right_corner", {{319, 199}}, 319, 199, 1, 1},
+                      ChangedPixels{"both_corners", {{0, 0}, {319, 199}}, 0, 0, 320, 200},
+                      ChangedPixels{"other_diagonal", {{319, 3}, {0, 150}}, 0, 3, 320, 148},
+                      // The widest row is not the first nor the last that changed.
+                      ChangedPixels{"widest_in_the_middle", {{100, 10}, {5, 11}, {300, 12}, {101, 13}}, 5, 10, 296, 4},
+                      ChangedPixels{"one_column", {{7, 20}, {7, 90}}, 7, 20, 1, 71}),
+    [](const ::testing::TestParamInfo<ChangedPixels>& info) { return std::string(info.param.name); });
+
 TEST(CaptureGif, AnUnchangedFrameCostsLittle)
 {
     std::vector<std::uint8_t> frame = codedFrame(0);

@@ -70,7 +70,7 @@ def check_session(program, capture, folder, env, scratch):
             typed += characters
         expected = capture_frames(capture, folder, scratch, "after-%d" % len(typed), keys=typed)[-1]
         until("the window to show the frame after %r" % typed,
-              lambda: [l for l in log_lines(log) if l.startswith("frame ")][-1] == "frame " + frame_hash(expected))
+              lambda: [l.split()[1] for l in log_lines(log) if l.startswith("frame ")][-1] == frame_hash(expected))
         return expected
 
     def event(prefix, count):

@@ -145,6 +145,7 @@ DecodedGif decodeGif(const std::vector<std::uint8_t>& file)
         std::vector<std::uint8_t> table = tableOf(map);
         const auto left = static_cast<std::size_t>(area.Left), top = static_cast<std::size_t>(area.Top);
         const auto w = static_cast<std::size_t>(area.Width), h = static_cast<std::size_t>(area.Height);
+        frame.left = left, frame.top = top, frame.width = w, frame.height = h;
         for (std::size_t y = 0; y < h; ++y) {
             for (std::size_t x = 0; x < w; ++x) {
                 std::size_t at = (top + y) * gif.width + left + x;

@@ -29,6 +29,8 @@ struct DecodedGifFrame {
     std::uint16_t delay = 0;
     std::uint8_t disposal = 0;
     bool localTable = false;
+    // The image's own rectangle on the canvas.
+    std::size_t left = 0, top = 0, width = 0, height = 0;
 };
 
 struct DecodedGif {

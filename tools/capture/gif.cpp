@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -68,21 +69,28 @@ struct Rectangle {
 };
 
 // The smallest rectangle that holds every pixel that differs; one pixel at
-// the corner when none does (a frame must have a pixel).
-Rectangle changedArea(const std::vector<std::uint8_t>& before, const std::uint8_t* after)
+// the corner when none does (a frame must have a pixel). Whole rows are
+// compared first; within the rows that changed, only the columns outside
+// the rectangle found so far are looked at.
+Rectangle changedArea(const std::uint8_t* before, const std::uint8_t* after)
 {
-    std::size_t left = frameWidth, right = 0, top = frameHeight, bottom = 0;
-    for (std::size_t y = 0; y < frameHeight; ++y) {
-        for (std::size_t x = 0; x < frameWidth; ++x) {
-            std::size_t at = y * frameWidth + x;
-            if (before[at] == after[at]) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+    auto same = [&](std::size_t y) { return std::memcmp(before + y * frameWidth, after + y * frameWidth, frameWidth) == 0; };
+    std::size_t top = 0;
+    while (top < frameHeight && same(top)) ++top;
+    if (top == frameHeight) return {0, 0, 1, 1};
+    std::size_t bottom = frameHeight - 1;
+    while (same(bottom)) --bottom;
+    std::size_t left = frameWidth, right = 0;
+    for (std::size_t y = top; y <= bottom; ++y) {
+        const std::uint8_t* was = before + y * frameWidth;
+        const std::uint8_t* is = after + y * frameWidth;
+        std::size_t x = 0;
+        while (x < left && was[x] == is[x]) ++x;
+        left = std::min(left, x);
+        std::size_t last = frameWidth - 1;
+        while (last > right && was[last] == is[last]) --last;
+        right = std::max(right, last);
     }
-    if (left > right) return {0, 0, 1, 1};
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -113,7 +121,7 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& reg
     // Over the frame before only while the colours on the canvas stay as
     // they are; a new palette repaints everything.
     Rectangle area;
-    if (gif->frames > 0 && palette == gif->lastPalette) area = changedArea(gif->lastPixels, pixels);
+    if (gif->frames > 0 && palette == gif->lastPalette) area = changedArea(gif->lastPixels.data(), pixels);
     bool ownTable = palette != gif->globalPalette;
 
     GifFileType* file = encoderOf(gif);
@@ -137,11 +145,18 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& reg
                                  static_cast<int>(area.y * gif->scale.down),
                                  static_cast<int>(area.width * gif->scale.across),
                                  static_cast<int>(area.height * gif->scale.down), false, localTable.get()));
-    std::vector<std::uint8_t> indices =
-        scaleRegion(pixels, frameWidth, area.x, area.y, area.width, area.height, gif->scale);
-    check(file, EGifPutLine(file, indices.data(), static_cast<int>(indices.size())));
-
     gif->lastPixels.assign(pixels, pixels + frameWidth * frameHeight);
+    if (gif->scale == PixelScale(1)) {
+        // Straight from the frame's rows, in the copy kept of it: giflib
+        // masks the indices it is given in place (to the same values here).
+        for (std::size_t y = area.y; y < area.y + area.height; ++y) {
+            check(file, EGifPutLine(file, gif->lastPixels.data() + y * frameWidth + area.x, static_cast<int>(area.width)));
+        }
+    } else {
+        std::vector<std::uint8_t> indices =
+            scaleRegion(pixels, frameWidth, area.x, area.y, area.width, area.height, gif->scale);
+        check(file, EGifPutLine(file, indices.data(), static_cast<int>(indices.size())));
+    }
     gif->lastPalette = palette;
     ++gif->frames;
 }

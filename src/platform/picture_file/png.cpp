@@ -3,6 +3,7 @@
 #include <spng.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,7 @@ void check(int status)
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const IndexedImage& image)
+std::vector<std::uint8_t> encodePng(const IndexedImage& image, const PngCompression& compression)
 {
     if (image.width == 0 || image.height == 0 || image.pixels.size() != image.width * image.height) {
         throw std::invalid_argument("PNG: the pixels do not fill the picture");
@@ -35,9 +36,12 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image)
     if (!context) throw std::runtime_error("PNG: no memory for the encoder");
     spng_ctx* png = context.get();
     check(spng_set_option(png, SPNG_ENCODE_TO_BUFFER, 1));
-    // Palette indices deflate best as they are, and as hard as zlib can.
-    check(spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING));
-    check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 9));
+    // Both filters from the start: libspng keeps the row above only for a
+    // filter that needs it.
+    check(spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_UP));
+    check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, compression.level));
+    // Set always: given filters, libspng would choose Z_FILTERED itself.
+    check(spng_set_option(png, SPNG_IMG_COMPRESSION_STRATEGY, compression.strategy));
 
     spng_ihdr header{};
     header.width = static_cast<std::uint32_t>(image.width);
@@ -58,7 +62,19 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image)
         check(spng_set_trns(png, &transparency));
     }
 
-    check(spng_encode_image(png, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE));
+    // A row at a time, each with the filter chosen for it: libspng's own
+    // choice between several weighs every row and often takes Up where it
+    // does not pay.
+    check(spng_encode_image(png, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
+    const std::uint8_t* above = nullptr;
+    for (std::size_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + y * image.width;
+        bool repeats = compression.upWhereItHelps && above && std::memcmp(row, above, image.width) == 0;
+        check(spng_set_option(png, SPNG_FILTER_CHOICE, repeats ? SPNG_FILTER_CHOICE_UP : SPNG_FILTER_CHOICE_NONE));
+        int status = spng_encode_row(png, row, image.width);
+        if (status != SPNG_EOI) check(status);
+        above = row;
+    }
     std::size_t length = 0;
     int error = 0;
     std::unique_ptr<void, BufferFree> bytes(spng_get_png_buffer(png, &length, &error));

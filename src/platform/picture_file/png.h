@@ -1,6 +1,6 @@
 // PNG files of indexed images, written with libspng: 8 bits per pixel, colour
-// type 3 (palette), all 256 palette entries, the rows deflated with no
-// filtering; index 0 transparent where the image asks for it.
+// type 3 (palette), all 256 palette entries, index 0 transparent where the
+// image asks for it.
 #pragma once
 
 #include "image.h"
@@ -10,8 +10,23 @@
 
 namespace capture {
 
+// How the rows are filtered and deflated.
+struct PngCompression {
+    int level = 5;  // zlib's
+    // Palette indices deflate best unfiltered, except a row that repeats the
+    // one above (a frame scaled up), which Up makes all zeros: libspng then
+    // chooses between the two for each row.
+    bool upWhereItHelps = true;
+    int strategy = 0;  // zlib's: Z_DEFAULT_STRATEGY; libspng would take Z_FILTERED, a tenth worse here
+};
+
+// What the capture tool, the screenshots and the icons use: measured on the
+// demo's frames, a fifth of the time of level 9 without filtering for files
+// 6 per cent larger at 320 x 200, and smaller at 5 x 6 (BENCHMARKS.md).
+inline constexpr PngCompression filePng{};
+
 // The whole file. Throws std::invalid_argument when the pixels do not fill
 // the picture, std::runtime_error where libspng fails.
-std::vector<std::uint8_t> encodePng(const IndexedImage& image);
+std::vector<std::uint8_t> encodePng(const IndexedImage& image, const PngCompression& compression = filePng);
 
 }  // namespace capture

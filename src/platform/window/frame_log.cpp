@@ -26,14 +26,19 @@ void hashBytes(std::uint64_t* hash, std::uint8_t byte)
 
 }  // namespace
 
-void logShownFrame(const std::uint8_t* pixels, const platform::Palette& registers)
+void logShownFrame(const std::uint8_t* pixels, const platform::Palette& registers,
+                   std::chrono::steady_clock::time_point up, std::chrono::steady_clock::duration present)
 {
     std::FILE* file = logFile();
     if (!file) return;
     std::uint64_t hash = 0xcbf29ce484222325u;
     for (std::size_t i = 0; i < platform::pictureBytes; ++i) hashBytes(&hash, pixels[i]);
     for (std::uint8_t component : registers) hashBytes(&hash, platform::expandComponent(component));
-    std::fprintf(file, "frame %016" PRIx64 "\n", hash);
+    using std::chrono::microseconds;
+    auto upMicros = std::chrono::duration_cast<microseconds>(up.time_since_epoch()).count();
+    auto presentMicros = std::chrono::duration_cast<microseconds>(present).count();
+    std::fprintf(file, "frame %016" PRIx64 " %lld %lld\n", hash, static_cast<long long>(upMicros),
+                 static_cast<long long>(presentMicros));
     std::fflush(file);
 }
 

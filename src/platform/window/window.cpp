@@ -153,8 +153,9 @@ void openWindow(State* s)
     watchWindow(s->window);  // as the renderer made it again, if it did
 
     SDL_RendererInfo info;
+    bool vsync = false;
     if (SDL_GetRendererInfo(s->renderer, &info) == 0) {
-        s->pacing.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         s->textureLimit = {info.max_texture_width, info.max_texture_height};
     }
     // Kept by a window manager; without one, keptWithinLimit does it.
@@ -163,9 +164,9 @@ void openWindow(State* s)
     }
     SDL_DisplayMode mode;
     int displayIndex = SDL_GetWindowDisplayIndex(s->window);
-    if (displayIndex >= 0 && SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0 && mode.refresh_rate > 0) {
-        s->pacing.refresh = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
-    }
+    int refreshHz = 0;
+    if (displayIndex >= 0 && SDL_GetCurrentDisplayMode(displayIndex, &mode) == 0) refreshHz = mode.refresh_rate;
+    if (!choosePacing(&s->pacing, vsync, refreshHz) && vsync) SDL_RenderSetVSync(s->renderer, 0);
     createTextures(s);
     SDL_StartTextInput();
     if (place.fullScreen) toggleFullScreen(s);
@@ -327,7 +328,7 @@ void setVideoMode(std::uint8_t mode)
     s.graphics = true;
     s.display.fill(0);
     s.dac = defaultVgaPalette();
-    s.pacing.started = false;
+    window::restartPacing(&s.pacing);
     window::show(&s);
 }
 
@@ -345,9 +346,12 @@ void frameShown()
     // A frame the same as the one on the screen would look no different
     // presented again; it only waits its refresh.
     bool changed = window::pictureChanged(&s);
+    window::Clock::time_point due = window::waitForFrameTime(&s.pacing, changed);
+    window::Clock::time_point handed = window::Clock::now();
     if (changed) window::show(&s);
-    window::logShownFrame(s.display.data(), s.dac);
-    window::holdForOneRefresh(&s.pacing, changed);
+    window::Clock::time_point up = window::Clock::now();
+    window::noteFrameUp(&s.pacing, changed, due, up);
+    window::logShownFrame(s.display.data(), s.dac, up, up - handed);
 }
 
 bool keyWaiting()

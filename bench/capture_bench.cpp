@@ -1,0 +1,131 @@
+// The capture tool's encoders on the frames of a run of the demo (a key
+// script that moves, turns and selects objects): a PNG file per frame, with
+// the settings in use against level 9 without filtering (what the files had
+// before), and the animated GIF against the least a giflib program does for
+// the same animation (gif_peer.cpp). Each reports its bytes per frame
+// beside its time.
+#include "bench_support.h"
+#include "gif.h"
+#include "gif_peer.h"
+#include "png.h"
+
+#include "platform/headless/headless.h"
+
+#include <zlib.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::vector<headless::ShownFrame>& demoFrames()
+{
+    static const std::vector<headless::ShownFrame> frames =
+        bench::framesOfKeys("1111 3333 tttt 2222 4444 5555 6666 t t t 1111 3333 tttt 2222 4444 5555 6666 t t t ");
+    return frames;
+}
+
+void perFrame(benchmark::State& state, std::size_t bytes, std::size_t frames)
+{
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    bench::perUnit(state, "per_frame", static_cast<double>(frames));
+}
+
+void png(benchmark::State& state, const std::vector<headless::ShownFrame>& frames, capture::PixelScale scale,
+         capture::PngCompression compression)
+{
+    if (frames.empty()) return state.SkipWithError("no frames");
+    std::vector<capture::IndexedImage> images;
+    for (const auto& frame : frames) images.push_back(capture::scaledFrame(frame.pixels.data(), frame.palette, scale));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& image : images) bytes += capture::encodePng(image, compression).size();
+    }
+    perFrame(state, bytes, images.size());
+}
+
+void gif(benchmark::State& state)
+{
+    const auto& frames = demoFrames();
+    if (frames.empty()) return state.SkipWithError("no frames");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        capture::GifEncoder encoder;
+        capture::startGif(&encoder, 1);
+        bytes = 0;
+        for (const auto& frame : frames) {
+            capture::addGifFrame(&encoder, frame.pixels.data(), frame.palette);
+            bytes += encoder.out.size();
+            encoder.out.clear();
+        }
+        capture::finishGif(&encoder);
+        bytes += encoder.out.size();
+    }
+    perFrame(state, bytes, frames.size());
+}
+
+void gifPeer(benchmark::State& state)
+{
+    std::vector<headless::ShownFrame> frames = demoFrames();
+    if (frames.empty()) return state.SkipWithError("no frames");
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = bench::peerGif(frames).size();
+    perFrame(state, bytes, frames.size());
+}
+
+constexpr capture::PngCompression levelNineUnfiltered{9, false};
+
+// The settings the one in use was chosen from, on every tenth frame: zlib's
+// levels and strategies unfiltered at 320 x 200, where rows rarely repeat;
+// the levels unfiltered and with Up where rows repeat at 5 x 6.
+const std::vector<headless::ShownFrame>& everyTenthFrame()
+{
+    static const std::vector<headless::ShownFrame> frames = [] {
+        std::vector<headless::ShownFrame> some;
+        for (std::size_t i = 0; i < demoFrames().size(); i += 10) some.push_back(demoFrames()[i]);
+        return some;
+    }();
+    return frames;
+}
+
+void pngSweep(benchmark::State& state, capture::PixelScale scale, capture::PngCompression compression)
+{
+    png(state, everyTenthFrame(), scale, compression);
+}
+
+[[maybe_unused]] const bool sweepRegistered = [] {
+    const std::pair<const char*, int> strategies[] = {{"default", Z_DEFAULT_STRATEGY}, {"filtered", Z_FILTERED},
+                                                      {"rle", Z_RLE}};
+    for (int level : {1, 3, 4, 5, 6, 9}) {
+        for (const auto& [name, strategy] : strategies) {
+            std::string full = "png/sweep/1x1/level:" + std::to_string(level) + "/" + name + "/unfiltered";
+            capture::PngCompression compression{level, false, strategy};
+            benchmark::RegisterBenchmark(full.c_str(), pngSweep, capture::PixelScale(1), compression);
+        }
+    }
+    for (int level : {3, 4, 5, 6, 9}) {
+        for (bool up : {false, true}) {
+            std::string full = "png/sweep/5x6/level:" + std::to_string(level) + "/default/" +
+                               (up ? "up_where_repeated" : "unfiltered");
+            capture::PngCompression compression{level, up, Z_DEFAULT_STRATEGY};
+            benchmark::RegisterBenchmark(full.c_str(), pngSweep, capture::PixelScale(5, 6), compression);
+        }
+    }
+    return true;
+}();
+
+void pngOfAll(benchmark::State& state, capture::PixelScale scale, capture::PngCompression compression)
+{
+    png(state, demoFrames(), scale, compression);
+}
+
+BENCHMARK_CAPTURE(pngOfAll, 1x1, capture::PixelScale(1), capture::filePng)->Name("png/in_use/1x1");
+BENCHMARK_CAPTURE(pngOfAll, 1x1, capture::PixelScale(1), levelNineUnfiltered)->Name("png/level9_unfiltered/1x1");
+BENCHMARK_CAPTURE(pngOfAll, 5x6, capture::PixelScale(5, 6), capture::filePng)->Name("png/in_use/5x6");
+BENCHMARK_CAPTURE(pngOfAll, 5x6, capture::PixelScale(5, 6), levelNineUnfiltered)->Name("png/level9_unfiltered/5x6");
+BENCHMARK(gif)->Name("gif/ours");
+BENCHMARK(gifPeer)->Name("gif/peer");
+
+}  // namespace

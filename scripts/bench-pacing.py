@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""How evenly the window shows its frames: spritedemo under Xvfb (a 1280 x
+960 window), once with the renderer's vsync and once with it off
+(SDL_RENDER_VSYNC=0), in turns. Each run idles, measuring the CPU it takes,
+then has keys typed at it every 10 ms, so that every frame differs, and
+reads the times of the frames from its frame log (SPRITEDEMO_FRAME_LOG).
+
+    bench-pacing.py SPRITEDEMO PICTURES_FOLDER [--seconds S] [--rounds N] [--idle S] [--cpus LIST]
+
+Prints, per run, the intervals between frames in milliseconds and in
+refreshes (70 Hz: where vsync does not really wait, as under Xvfb, the
+window paces itself at 70 Hz): median, p99, the shortest, how many were
+under half a refresh, and the share of a core taken while idle.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "proof"))
+import window_test  # noqa: E402  (Xvfb, the demo's window and its keys)
+
+REFRESH_MS = 1000.0 / 70
+
+
+def frame_times(log):
+    """(when each frame went up, how long its present took), in
+    milliseconds, for the frames in the log."""
+    times = []
+    with open(log) as lines:
+        for line in lines:
+            fields = line.split()
+            if len(fields) >= 4 and fields[0] == "frame":
+                times.append((int(fields[2]) / 1000.0, int(fields[3]) / 1000.0))
+    return times
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(len(ordered) * share))]
+
+
+def figures(frames, refresh_ms):
+    if len(frames) < 3:
+        raise window_test.Failure("only %d frames in the log" % len(frames))
+    up = [t for t, _ in frames]
+    intervals = [b - a for a, b in zip(up, up[1:])]
+    # The same from when each present began: the pacing's own part, without
+    # the present's time, which the renderer and the X server spend.
+    handed = [t - present for t, present in frames]
+    handed_intervals = [b - a for a, b in zip(handed, handed[1:])]
+    presents = [present for _, present in frames if present > 0] or [0.0]
+    median = statistics.median(intervals)
+    return {
+        "frames": len(frames),
+        "kept": sum(1 for _, present in frames if present == 0),
+        "median": median,
+        "p99": percentile(intervals, 0.99),
+        "shortest": min(intervals),
+        "under half": sum(1 for i in intervals if i < refresh_ms / 2),
+        "handed p99": percentile(handed_intervals, 0.99),
+        "handed shortest": min(handed_intervals),
+        "present median": statistics.median(presents),
+        "present p99": percentile(presents, 0.99),
+    }
+
+
+def start_demo(program, folder, env, vsync, cpus, priority, log=None):
+    env = dict(env)
+    if log:
+        env["SPRITEDEMO_FRAME_LOG"] = log
+    if not vsync:
+        env["SDL_RENDER_VSYNC"] = "0"
+    command = [program]
+    if cpus:
+        command = ["taskset", "-c", cpus] + command
+    if priority:
+        command = ["chrt", "--rr", str(priority)] + command
+    window_test.forget_window(env)
+    return window_test.Demo(command, folder, env)
+
+
+def one_run(program, folder, env, vsync, seconds, idle_seconds, cpus, priority, scratch, number):
+    # Idle without the frame log, whose hashing would be counted.
+    demo = start_demo(program, folder, env, vsync, cpus, priority)
+    try:
+        time.sleep(1.0)  # settled
+        before, began = demo.cpu_seconds(), time.monotonic()
+        time.sleep(idle_seconds)
+        idle_core = (demo.cpu_seconds() - before) / (time.monotonic() - began)
+    finally:
+        demo.stop()
+    log = os.path.join(scratch, "frames-%d.log" % number)
+    demo = start_demo(program, folder, env, vsync, cpus, priority, log)
+    try:
+        time.sleep(1.0)
+        typed_from = len(frame_times(log))
+        # Each t shows the next picture of the selected object, each Space
+        # the next object, flashing it for a frame: every frame differs.
+        # Typed faster than frames come, so that the type-ahead never runs dry.
+        count = int(seconds * 200 / 4)
+        typing = ["xdotool", "key", "--delay", "5", "--repeat", str(count), "t", "t", "t", "space"]
+        done = subprocess.run(typing, env=demo.env, capture_output=True, text=True)
+        if done.returncode != 0:
+            raise window_test.Failure("xdotool: " + done.stderr)
+    finally:
+        demo.stop()
+    # The frames while the keys came, less the last second (the type-ahead
+    # running out).
+    times = frame_times(log)[typed_from:]
+    times = [t for t in times if t[0] <= times[-1][0] - 1000.0]
+    result = figures(times, REFRESH_MS)
+    result["idle core"] = idle_core
+    return result
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("pictures")
+    parser.add_argument("--seconds", type=float, default=30.0)
+    parser.add_argument("--idle", type=float, default=5.0)
+    parser.add_argument("--rounds", type=int, default=1)
+    parser.add_argument("--cpus", default="", help="taskset's list of cores for the demo")
+    parser.add_argument("--priority", type=int, default=0,
+                        help="a real-time priority (chrt --rr) for the demo and the X server, which "
+                             "keeps other work on a shared machine from the figures; needs root")
+    options = parser.parse_args()
+    missing = window_test.tools_missing()
+    if missing:
+        print(missing)
+        return 77
+    scratch, folder, env = window_test.prepare(os.path.abspath(options.pictures), "bench-pacing-")
+    server, display = window_test.start_xvfb()
+    env["DISPLAY"] = display
+    if options.priority:
+        subprocess.run(["chrt", "--all-tasks", "--rr", "--pid", str(options.priority), str(server.pid)], check=True)
+    rows = []
+    try:
+        number = 0
+        for _ in range(options.rounds):
+            for vsync in (True, False):
+                number += 1
+                result = one_run(os.path.abspath(options.program), folder, env, vsync, options.seconds,
+                                 options.idle, options.cpus, options.priority, scratch, number)
+                rows.append(("vsync" if vsync else "SDL_RENDER_VSYNC=0", result))
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    r_ms = REFRESH_MS
+    print("Intervals between frames going up (after their present), in refreshes of %.3f ms; then from "
+          "when their present began; then the present's own time in ms." % r_ms)
+    print()
+    print("| run | frames | kept | median | p99 | shortest | under half a refresh | idle, share of a core "
+          "| from present's start: p99 | shortest | present: median ms | p99 ms |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for name, r in rows:
+        print("| %s | %d | %d | %.4f | %.3f | %.3f | %d | %.2f %% | %.3f | %.3f | %.2f | %.2f |"
+              % (name, r["frames"], r["kept"], r["median"] / r_ms, r["p99"] / r_ms, r["shortest"] / r_ms, r["under half"],
+                 100 * r["idle core"], r["handed p99"] / r_ms, r["handed shortest"] / r_ms,
+                 r["present median"], r["present p99"]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
