@@ -19,7 +19,7 @@ native_build=${SPRITEDEMO_NATIVE_BUILD:-build/release}
 site=build/web/site
 site_files=(spritedemo.data spritedemo.html spritedemo.js spritedemo.wasm)
 
-web_packages=(emscripten python3)
+web_packages=(emscripten python3 terser)
 # Debian's emcc runs under the Node on the machine, which may not search
 # Debian's module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -48,7 +48,8 @@ build_web() {
     local pictures
     pictures=$(cd "$native_build" && pwd)/pictures
     echo "==> Configuring and building the web version (build/web)"
-    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPRITEDEMO_PICTURES="$pictures" >/dev/null
+    # Built for size: the download is most of what the page costs.
+    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DSPRITEDEMO_PICTURES="$pictures" >/dev/null
     cmake --build build/web
 }
 
