@@ -70,7 +70,7 @@ trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 serve_in_background() {
     local log
     log=$(mktemp)
-    python3 scripts/serve-web.py "$1" 0 >"$log" &
+    python3 scripts/serve-web.py "$1" 0 >"$log" 2>/dev/null &
     servers+=($!)
     until grep -q 'http://127.0.0.1:' "$log"; do sleep 0.1; done
     printf -v "$2" '%s' "$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log")"

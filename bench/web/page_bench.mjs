@@ -7,7 +7,7 @@
 //                before its pictures are read);
 //   CPU a frame  utime + stime of every process of the browser over a few
 //                seconds of running, over the putImageData calls in them;
-//   download     every response's body, gzipped at level 9, summed.
+//   download     every file served, gzipped at level 9, summed.
 // Prints the medians, ours / peer, and writes them as JSON.
 //
 //   node page_bench.mjs OURS_URL PEER_URL [ROUNDS] [OUT.json]
@@ -93,7 +93,10 @@ async function measure(url) {
         const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
         await page.addInitScript(watchCanvas);
         const bodies = [];
-        page.on('response', (response) => bodies.push(response.body().catch(() => Buffer.alloc(0))));
+        // What the page is made of; not the browser's own asking for an icon.
+        page.on('response', (response) => {
+            if (response.ok()) bodies.push(response.body().catch(() => Buffer.alloc(0)));
+        });
         await page.goto(url);
         await page.waitForFunction(() => window.pageBench.firstFrame !== null, null, { timeout: 20_000 });
         const firstFrame = await page.evaluate(() => window.pageBench.firstFrame);
