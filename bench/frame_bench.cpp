@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,35 @@ void frameFloor(benchmark::State& state, Setting setting, std::int32_t depth)
     });
 }
 
+// The floor of drawing over a picture: the two whole-frame copies, and each
+// row that each square covers read, changed and written back in place, as a
+// blend must (a memset writes whole lines without reading them first).
+void frameRewriteFloor(benchmark::State& state, Setting setting, std::int32_t depth)
+{
+    bench::atFirstFrame(state, [&] {
+        arrange(setting, depth);
+        std::vector<SpritePlacement> squares;
+        for (std::int16_t i = 0; i < scene.objectCount; ++i) {
+            SpritePlacement placement;
+            if (placeObject(scene.objects[i], viewWindow, &placement)) squares.push_back(placement);
+        }
+        for (auto _ : state) {
+            std::memmove(workBuffer, backgroundBuffer, frameBytes);
+            for (const SpritePlacement& square : squares) {
+                // In locals: a byte stored could otherwise change the bounds.
+                const std::size_t width = static_cast<std::size_t>(square.right - square.left);
+                const std::int32_t bottom = square.bottom;
+                for (std::int32_t row = square.top; row < bottom; ++row) {
+                    std::uint8_t* const line = workBuffer + row * screenWidth + square.left;
+                    for (std::size_t column = 0; column < width; ++column) line[column] ^= 1;
+                }
+            }
+            std::memmove(screen, workBuffer, frameBytes);
+            benchmark::ClobberMemory();
+        }
+    });
+}
+
 // The heap once start-up is over: the two frame buffers, the sprite table
 // and its sprites, the object table and the two picture areas.
 void heapAfterStartUp(benchmark::State& state)
@@ -125,6 +155,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark((std::string("frame/compose") + c.name).c_str(), frame, c.setting, c.depth);
         benchmark::RegisterBenchmark((std::string("frame/columns") + c.name).c_str(), frameByColumns, c.setting, c.depth);
         benchmark::RegisterBenchmark((std::string("frame/floor") + c.name).c_str(), frameFloor, c.setting, c.depth);
+        benchmark::RegisterBenchmark((std::string("frame/rewritefloor") + c.name).c_str(), frameRewriteFloor, c.setting, c.depth);
     }
     return true;
 }();

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Way { decode, load, memcpy, peer };
+enum class Way { decode, load, memcpy, peer, maskPeer };
 
 std::vector<std::uint8_t> fileBytes(const char* path)
 {
@@ -35,15 +35,19 @@ void picture(benchmark::State& state, const char* path, Way way)
         std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
         PcxImage image{};
         std::vector<std::uint8_t> peerPixels(frameBytes + bench::peerSlack);
-        const std::uint8_t* peerStream = bytes.data() + pcxHeaderBytes;
+        // The mask peer reads a little past the stream's end.
+        std::vector<std::uint8_t> padded(bytes);
+        padded.resize(bytes.size() + bench::maskPeerInputSlack);
+        const std::uint8_t* peerStream = padded.data() + pcxHeaderBytes;
         const std::size_t peerBytes = bytes.size() - pcxHeaderBytes;
-        if (way == Way::peer) {
+        auto* const peerDecode = way == Way::maskPeer ? bench::maskPeerDecode : bench::peerDecode;
+        if (way == Way::peer || way == Way::maskPeer) {
             // Ours on the same bytes first: the peer must agree with it.
             std::FILE* check = fmemopen(bytes.data(), bytes.size(), "rb");
             std::fseek(check, pcxHeaderBytes, SEEK_SET);
             const bool ours = decodePcxPixels(check, &image).failure == PcxFailure::none;
             std::fclose(check);
-            if (!ours || !bench::peerDecode(peerStream, peerBytes, peerPixels.data()) ||
+            if (!ours || !peerDecode(peerStream, peerBytes, peerPixels.data()) ||
                 !std::equal(image.pixels, image.pixels + frameBytes, peerPixels.begin())) {
                 state.SkipWithError("the peer does not decode as ours does");
             }
@@ -69,9 +73,10 @@ void picture(benchmark::State& state, const char* path, Way way)
                 std::memcpy(copy.data(), bytes.data(), bytes.size());
                 break;
             case Way::peer:
+            case Way::maskPeer:
                 // The stream in memory into a buffer of its own: no reads,
                 // no heap. The palette is the file's last 768 bytes as they are.
-                if (!bench::peerDecode(peerStream, peerBytes, peerPixels.data())) state.SkipWithError("the peer fails");
+                if (!peerDecode(peerStream, peerBytes, peerPixels.data())) state.SkipWithError("the peer fails");
                 std::memcpy(image.palette.data(), bytes.data() + bytes.size() - pcxPaletteBytes, pcxPaletteBytes);
                 for (std::uint8_t& component : image.palette) component >>= 2;
                 break;
@@ -90,6 +95,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark((std::string("pcx/load/") + path).c_str(), picture, path, Way::load);
         benchmark::RegisterBenchmark((std::string("pcx/memcpy/") + path).c_str(), picture, path, Way::memcpy);
         benchmark::RegisterBenchmark((std::string("pcx/peer/") + path).c_str(), picture, path, Way::peer);
+        benchmark::RegisterBenchmark((std::string("pcx/maskpeer/") + path).c_str(), picture, path, Way::maskPeer);
     }
     return true;
 }();

@@ -18,4 +18,13 @@ inline constexpr std::size_t peerSlack = 64;
 // before 64,000 pixels.
 bool peerDecode(const std::uint8_t* stream, std::size_t size, std::uint8_t* out);
 
+// Bytes past the end of the stream that maskPeerDecode may read (and ignores).
+inline constexpr std::size_t maskPeerInputSlack = 64;
+
+// The same decode, faster: the run markers of 64 bytes at a time found at
+// once as a 64-bit mask, and stretches of literals as well as short runs
+// stored as whole 64-byte blocks past their end. stream holds size +
+// maskPeerInputSlack readable bytes; out holds 64,000 + peerSlack.
+bool maskPeerDecode(const std::uint8_t* stream, std::size_t size, std::uint8_t* out);
+
 }  // namespace bench

@@ -94,12 +94,16 @@ def main():
     out.append("")
     lines = []
     for case in ("worst:100", "worst:10", "worst:1", "empty"):
-        ours, plain, base = (find(rows, "frame/%s/%s" % (k, case)) for k in ("compose", "columns", "floor"))
+        ours, plain, base, rewrite = (find(rows, "frame/%s/%s" % (k, case))
+                                      for k in ("compose", "columns", "floor", "rewritefloor"))
         if ours and base:
             ratio = nanoseconds(ours) / nanoseconds(base)
             lines.append([case, "%.2f us" % (nanoseconds(ours) / 1e3), "%.2f us" % (nanoseconds(plain) / 1e3) if plain else "",
-                          "%.2f us" % (nanoseconds(base) / 1e3), "%.2f" % ratio, verdict(ratio <= 2)])
-    table(["scene", "ours", "column loop", "floor", "ours / floor", "goal"], lines)
+                          "%.2f us" % (nanoseconds(base) / 1e3), "%.2f" % ratio,
+                          "%.2f us" % (nanoseconds(rewrite) / 1e3) if rewrite else "",
+                          "%.2f" % (nanoseconds(ours) / nanoseconds(rewrite)) if rewrite else "", verdict(ratio <= 2)])
+    table(["scene", "ours", "column loop", "memset floor", "ours / floor", "rewrite floor", "ours / rewrite floor", "goal"],
+          lines)
 
     out.append("### 2c. Clipped strips and small squares (goals: not slower than the loop, at most 10 times the memset floor)")
     out.append("")
@@ -146,19 +150,21 @@ def main():
                     "faster than SDL at every size" if worst[0] > 1 else "**slower than SDL at some size**"))
         out.append("")
 
-    out.append("### 4. PCX decoding against the peer decoder (goal: at most 1.25 times)")
+    out.append("### 4. PCX decoding against the peer decoders (goal: at most 1.1 times the mask peer)")
     out.append("")
     lines = []
     for picture in ("obj16.pcx", "obj16bg.pcx"):
-        decode, peer, copy, load = (find(rows, "pcx/%s/%s" % (k, picture)) for k in ("decode", "peer", "memcpy", "load"))
-        if decode and peer:
-            ratio = nanoseconds(decode) / nanoseconds(peer)
+        decode, peer, mask, copy, load = (find(rows, "pcx/%s/%s" % (k, picture))
+                                          for k in ("decode", "peer", "maskpeer", "memcpy", "load"))
+        if decode and peer and mask:
+            ratio = nanoseconds(decode) / nanoseconds(mask)
             lines.append([picture, "%d" % decode.get("file_bytes", 0), "%.1f us" % (nanoseconds(decode) / 1e3),
-                          "%.1f us" % (nanoseconds(peer) / 1e3), "%.2f" % ratio,
+                          "%.1f us" % (nanoseconds(peer) / 1e3), "%.2f" % (nanoseconds(decode) / nanoseconds(peer)),
+                          "%.1f us" % (nanoseconds(mask) / 1e3), "%.2f" % ratio,
                           "%.2f us" % (nanoseconds(copy) / 1e3) if copy else "",
-                          "%.1f us" % (nanoseconds(load) / 1e3) if load else "", verdict(ratio <= 1.25)])
-    table(["picture", "file bytes", "decode", "peer", "decode / peer", "memcpy of the file", "loadPcx from the file",
-           "goal"], lines)
+                          "%.1f us" % (nanoseconds(load) / 1e3) if load else "", verdict(ratio <= 1.1)])
+    table(["picture", "file bytes", "decode", "word peer", "decode / word peer", "mask peer", "decode / mask peer",
+           "memcpy of the file", "loadPcx from the file", "goal"], lines)
 
     out.append("### 5. The window backend's present against a one-pass SDL peer, 1280 x 960 "
                "(goal: process CPU at most 1.3 times)")

@@ -4,6 +4,9 @@
 #   scripts/web.sh serve [PORT]   the pictures natively (build/demo), build/web, then serve
 #                                 build/web/site on 127.0.0.1 (8080; 0 = any port)
 #   scripts/web.sh test           build, then the page in Chromium against the capture tool
+#   scripts/web.sh bench [ROUNDS] the page against the least page that shows a 320 x 200 picture
+#                                 (bench/web), in turns in Chromium: first frame, CPU a frame,
+#                                 download; results in build/web/bench.json
 #
 # SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release
 # for build and test.
@@ -16,7 +19,7 @@ native_build=${SPRITEDEMO_NATIVE_BUILD:-build/release}
 site=build/web/site
 site_files=(spritedemo.data spritedemo.html spritedemo.js spritedemo.wasm)
 
-web_packages=(emscripten python3)
+web_packages=(emscripten python3 terser)
 # Debian's emcc runs under the Node on the machine, which may not search
 # Debian's module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -45,7 +48,8 @@ build_web() {
     local pictures
     pictures=$(cd "$native_build" && pwd)/pictures
     echo "==> Configuring and building the web version (build/web)"
-    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPRITEDEMO_PICTURES="$pictures" >/dev/null
+    # Built for size: the download is most of what the page costs.
+    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DSPRITEDEMO_PICTURES="$pictures" >/dev/null
     cmake --build build/web
 }
 
@@ -57,6 +61,20 @@ check_site() {
         echo "error: $site should hold ${site_files[*]} and nothing else; it holds: $found" >&2
         exit 1
     fi
+}
+
+# serve_in_background FOLDER NAME: serves FOLDER on any free port until this
+# script ends, and sets the variable NAME to the port.
+servers=()
+trap 'for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+serve_in_background() {
+    local log
+    log=$(mktemp)
+    python3 scripts/serve-web.py "$1" 0 >"$log" 2>/dev/null &
+    servers+=($!)
+    until grep -q 'http://127.0.0.1:' "$log"; do sleep 0.1; done
+    printf -v "$2" '%s' "$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log")"
+    rm -f "$log"
 }
 
 case "${1:-}" in
@@ -82,8 +100,25 @@ test)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     SPRITEDEMO_WEB="$site" SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
     ;;
+bench)
+    build_web demo
+    check_site
+    need_packages --for "for the page benchmark" chromium
+    need_node "for the page benchmark"
+    peer_site=build/web/peer-site
+    echo "==> Building the peer page ($peer_site)"
+    mkdir -p "$peer_site"
+    em++ -Os -std=c++20 bench/web/peer.cpp -sENVIRONMENT=web -sMINIFY_HTML=0 \
+        --shell-file bench/web/peer.html -o "$peer_site/peer.html"
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    serve_in_background "$site" ours_port
+    serve_in_background "$peer_site" peer_port
+    echo "==> Our page against the peer, ${2:-5} rounds"
+    node bench/web/page_bench.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+        "http://127.0.0.1:$peer_port/peer.html" "${2:-5}" build/web/bench.json
+    ;;
 *)
-    echo "usage: scripts/web.sh build | serve [PORT] | test" >&2
+    echo "usage: scripts/web.sh build | serve [PORT] | test | bench [ROUNDS]" >&2
     exit 2
     ;;
 esac

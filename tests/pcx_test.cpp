@@ -283,12 +283,18 @@ TEST_F(PcxTest, AnyStreamDecodesAsOnePixelPerPassWouldIncludingWhatAFailedDecode
         ASSERT_EQ(status, expected.complete ? 0 : -1) << "trial " << trial;
         ASSERT_NE(image.pixels, nullptr);
         ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), image.pixels)) << "trial " << trial;
-        // The benchmarks' peer decoder, which sets the figure ours is held
-        // to, must do the same work: the same pixels, the same verdict.
-        Bytes peer(frameBytes + bench::peerSlack);
-        ASSERT_EQ(bench::peerDecode(stream.data(), stream.size(), peer.data()), expected.complete) << "trial " << trial;
-        if (expected.complete) {
-            ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), peer.begin())) << "trial " << trial;
+        // The benchmarks' peer decoders, which set the figures ours is held
+        // to, must do the same work: the same pixels, the same verdict. The
+        // mask peer reads past the stream's end: bytes that are all run
+        // markers there, so that one taken would show.
+        Bytes padded = stream;
+        padded.resize(stream.size() + bench::maskPeerInputSlack, 0xFF);
+        for (auto* peerDecode : {bench::peerDecode, bench::maskPeerDecode}) {
+            Bytes peer(frameBytes + bench::peerSlack);
+            ASSERT_EQ(peerDecode(padded.data(), stream.size(), peer.data()), expected.complete) << "trial " << trial;
+            if (expected.complete) {
+                ASSERT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), peer.begin())) << "trial " << trial;
+            }
         }
     }
 }

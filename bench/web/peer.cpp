@@ -1,0 +1,36 @@
+// The least a page does for the demo's picture: a 320 x 200 frame of colour
+// indices, turned into RGBA through a palette and put into the canvas on
+// each animation frame. The page benchmark (page_bench.mjs) measures our
+// page against it.
+#include <emscripten.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int width = 320;
+constexpr int height = 200;
+std::uint8_t indices[width * height];
+std::uint32_t palette[256];
+std::uint32_t rgba[width * height];
+unsigned frame = 0;
+
+void showFrame()
+{
+    // A picture that moves, so that every frame is a new one.
+    for (int i = 0; i < width * height; ++i) rgba[i] = palette[static_cast<std::uint8_t>(indices[i] + frame)];
+    ++frame;
+    EM_ASM({
+        var pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
+        Module['canvas'].getContext('2d').putImageData(new ImageData(pixels, $1, $2), 0, 0);
+    }, rgba, width, height);
+}
+
+}  // namespace
+
+int main()
+{
+    for (int i = 0; i < width * height; ++i) indices[i] = static_cast<std::uint8_t>((i % width) ^ (i / width));
+    for (unsigned c = 0; c < 256; ++c) palette[c] = 0xFF000000u | (c * 0x010101u);
+    emscripten_set_main_loop(showFrame, 0, false);
+}
