@@ -231,9 +231,9 @@ def check_window_file(program, folder, env):
 def user_dirs(env, text):
     """user-dirs.dirs with `text` in it, or none."""
     path = os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs")
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
     remove_node(path)
     if text is not None:
-        os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
         with open(path, "w") as dirs:
             dirs.write(text)
     return path
@@ -277,9 +277,8 @@ def hidden_or_partial(folder):
     return sorted(n for n in os.listdir(folder) if n.startswith("."))
 
 
-def check_hostile_settings(program, folder, env):
+def check_hostile_user_dirs(program, folder, env):
     home = env["HOME"]
-    ini = window_test.window_file(env)
     for kind, make, said in HOSTILE_NODES:
         window_test.forget_window(env)
         make(user_dirs(env, None))
@@ -303,6 +302,9 @@ def check_hostile_settings(program, folder, env):
     print("ok: user-dirs.dirs as %s: F12 and F9 keep their files in the home folder, with one line"
           % ", ".join(kind for kind, _, _ in HOSTILE_NODES))
 
+
+def check_hostile_window_file(program, folder, env):
+    ini = window_test.window_file(env)
     for kind, make, said in HOSTILE_NODES:
         window_test.forget_window(env)
         remove_node(ini)
@@ -333,7 +335,7 @@ def check_hostile_settings(program, folder, env):
           % ", ".join(kind for kind, _, _ in HOSTILE_NODES))
 
 
-def check_linked_and_nowhere(program, folder, env):
+def check_linked_window_file(program, folder, env):
     ini = window_test.window_file(env)
     window_test.forget_window(env)
     dotfiles = os.path.join(env["HOME"], "dotfiles")
@@ -360,6 +362,8 @@ def check_linked_and_nowhere(program, folder, env):
     remove_node(ini)
     print("ok: window.ini as a link is read and written through it, and stays a link")
 
+
+def check_no_settings_folder(program, folder, env):
     bare = {key: value for key, value in env.items() if key not in ("HOME", "XDG_CONFIG_HOME")}
     demo = Demo(program, folder, bare)
     try:
@@ -418,88 +422,89 @@ def fill(filler):
             pass
 
 
-def check_recording_kept(program, folder, env):
-    home = env["HOME"]
-    mount = os.path.join(home, "full")
-    filler = mount_full_disk(mount)
-    try:
-        # How writes fail, and how they are mended while the window runs.
-        limited = os.path.join(home, "limited")
-        os.makedirs(limited)
-        ways = [("past a file size limit", limited, file_size_limit(4),
-                 lambda demo: resource.prlimit(demo.process.pid, resource.RLIMIT_FSIZE,
-                                               (resource.RLIM_INFINITY, resource.RLIM_INFINITY)),
-                 "File too large")]
-        if filler:
-            ways.append(("with the disk full", mount, None, lambda demo: os.truncate(filler, 0),
-                         "No space left on device"))
-        else:
-            print("skipped: a full disk needs root, to mount a tmpfs")
-        for how, pictures, limit, mend, error in ways:
-            user_dirs(env, 'XDG_PICTURES_DIR="%s"\n' % pictures)
-            for ending in ("F9", "the end"):
-                if filler:
-                    fill(filler)
-                demo = Demo(program, folder, env, preexec_fn=limit)
-                try:
-                    demo.keys(["F9", "1", "space", "F9"])
-                    until("the title to say the recording %s is kept" % how,
-                          lambda: title(demo).startswith("spritedemo - recording kept, not written: cannot write "
-                                                         + pictures + "/spritedemo-")
-                          and title(demo).endswith(".keys: %s; F9 tries again" % error))
-                    mend(demo)
-                    if ending == "F9":
-                        demo.keys(["F9"])
-                        until("the title to say the recording %s was written" % how,
-                              lambda: title(demo).startswith("spritedemo - recording in " + pictures + "/spritedemo-"))
-                    demo.keys(["Escape"])
-                    check_ended(demo, "Esc after a recording %s, written at %s" % (how, ending))
-                finally:
-                    demo.stop()
-                written = [n for n in os.listdir(pictures) if n.endswith(".keys")]
-                if len(written) != 1:
-                    raise Failure("a recording %s, written at %s: the folder holds %s" % (how, ending, written))
-                with open(os.path.join(pictures, written[0])) as script:
-                    keys = script.read()
-                if re.sub(r"\\p[0-9]+;", "", keys) != "1 ":
-                    raise Failure("a recording %s is %r, not the keys typed" % (how, keys))
-                os.remove(os.path.join(pictures, written[0]))
-                if hidden_or_partial(pictures):
-                    raise Failure("a recording %s left %s" % (how, hidden_or_partial(pictures)))
-            print("ok: a recording %s is kept, and written by F9 or at the end once it can be" % how)
+def recording_kept(program, folder, env, how, pictures, limit, mend, error, refill):
+    """F9, keys, F9 where the recording cannot be written: the title says it
+    is kept; once mend(demo) lets it be written, F9 or the end writes it."""
+    user_dirs(env, 'XDG_PICTURES_DIR="%s"\n' % pictures)
+    for ending in ("F9", "the end"):
+        refill()
+        demo = Demo(program, folder, env, preexec_fn=limit)
+        try:
+            demo.keys(["F9", "1", "space", "F9"])
+            until("the title to say the recording %s is kept" % how,
+                  lambda: title(demo).startswith("spritedemo - recording kept, not written: cannot write "
+                                                 + pictures + "/spritedemo-")
+                  and title(demo).endswith(".keys: %s; F9 tries again" % error))
+            mend(demo)
+            if ending == "F9":
+                demo.keys(["F9"])
+                until("the title to say the recording %s was written" % how,
+                      lambda: title(demo).startswith("spritedemo - recording in " + pictures + "/spritedemo-"))
+            demo.keys(["Escape"])
+            check_ended(demo, "Esc after a recording %s, written at %s" % (how, ending))
+        finally:
+            demo.stop()
+        written = [n for n in os.listdir(pictures) if n.endswith(".keys")]
+        if len(written) != 1:
+            raise Failure("a recording %s, written at %s: the folder holds %s" % (how, ending, written))
+        with open(os.path.join(pictures, written[0])) as script:
+            keys = script.read()
+        if re.sub(r"\\p[0-9]+;", "", keys) != "1 ":
+            raise Failure("a recording %s is %r, not the keys typed" % (how, keys))
+        os.remove(os.path.join(pictures, written[0]))
+        if hidden_or_partial(pictures):
+            raise Failure("a recording %s left %s" % (how, hidden_or_partial(pictures)))
+    print("ok: a recording %s is kept, and written by F9 or at the end once it can be" % how)
 
-        if filler:
-            user_dirs(env, 'XDG_PICTURES_DIR="%s"\n' % mount)
-            fill(filler)
-            demo = Demo(program, folder, env)
-            try:
-                demo.keys(["F9", "1", "F9"])
-                until("the title to say the recording is kept",
-                      lambda: title(demo).startswith("spritedemo - recording kept, not written: "))
-                demo.keys(["Escape"])
-                status = demo.wait_end()
-            finally:
-                demo.stop()
-            lines = demo.stderr().splitlines()
-            if status != 0 or len(lines) != 1 or not lines[0].startswith("spritedemo: the recording is lost: cannot write ") \
-                    or not lines[0].endswith(": No space left on device"):
-                raise Failure("a recording never written: status %d, stderr %r" % (status, demo.stderr()))
-            print("ok: a recording that cannot be written even at the end is one line on standard error")
+
+def check_recording_past_limit(program, folder, env):
+    limited = os.path.join(env["HOME"], "limited")
+    os.makedirs(limited)
+    try:
+        recording_kept(program, folder, env, "past a file size limit", limited, file_size_limit(4),
+                       lambda demo: resource.prlimit(demo.process.pid, resource.RLIMIT_FSIZE,
+                                                     (resource.RLIM_INFINITY, resource.RLIM_INFINITY)),
+                       "File too large", lambda: None)
     finally:
         user_dirs(env, None)
-        if filler:
-            run(["umount", mount])
+
+
+def check_recording_disk_full(program, folder, env):
+    mount = os.path.join(env["HOME"], "full")
+    filler = mount_full_disk(mount)
+    if not filler:
+        print("skipped: a full disk needs root, to mount a tmpfs")
+        return
+    try:
+        recording_kept(program, folder, env, "with the disk full", mount, None, lambda demo: os.truncate(filler, 0),
+                       "No space left on device", lambda: fill(filler))
+        fill(filler)
+        demo = Demo(program, folder, env)
+        try:
+            demo.keys(["F9", "1", "F9"])
+            until("the title to say the recording is kept",
+                  lambda: title(demo).startswith("spritedemo - recording kept, not written: "))
+            demo.keys(["Escape"])
+            status = demo.wait_end()
+        finally:
+            demo.stop()
+        lines = demo.stderr().splitlines()
+        if status != 0 or len(lines) != 1 or not lines[0].startswith("spritedemo: the recording is lost: cannot write ") \
+                or not lines[0].endswith(": No space left on device"):
+            raise Failure("a recording never written: status %d, stderr %r" % (status, demo.stderr()))
+        print("ok: a recording that cannot be written even at the end is one line on standard error")
+    finally:
+        user_dirs(env, None)
+        run(["umount", mount])
 
 
 def main():
     return window_test.run_checks("spritedemo-window-keep-", [
         lambda program, capture, scratch, folder, env: check_session(program, capture, folder, env, scratch),
         lambda program, capture, scratch, folder, env: check_window_file(program, folder, env),
-        lambda program, capture, scratch, folder, env: check_hostile_settings(program, folder, env),
-        lambda program, capture, scratch, folder, env: check_linked_and_nowhere(program, folder, env),
-        lambda program, capture, scratch, folder, env: check_file_too_large(program, folder, env),
-        lambda program, capture, scratch, folder, env: check_recording_kept(program, folder, env),
-    ])
+    ] + [lambda program, capture, scratch, folder, env, check=check: check(program, folder, env) for check in (
+        check_hostile_user_dirs, check_hostile_window_file, check_linked_window_file, check_no_settings_folder,
+        check_file_too_large, check_recording_past_limit, check_recording_disk_full)])
 
 
 if __name__ == "__main__":
