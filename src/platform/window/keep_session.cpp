@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace window {
 
@@ -20,7 +21,7 @@ KeptSession* atExit = nullptr;
 // Written, or kept in memory for F9 to try again (and the end of the
 // program): a session is not thrown away because the disk was full. The
 // failure, when it was not written.
-std::string writeRecording(KeptSession* kept, const std::string& script)
+std::string writeRecording(KeptSession* kept, std::string script)
 {
     Kept file = keepRecording(script);
     if (file.failure.empty()) {
@@ -28,7 +29,7 @@ std::string writeRecording(KeptSession* kept, const std::string& script)
         kept->note = "recording in " + file.path.string();
         logEvent("recorded " + file.path.string());
     } else {
-        kept->unwritten = script;
+        kept->unwritten = std::move(script);
         kept->note = "recording kept, not written: " + file.failure + "; F9 tries again";
     }
     return file.failure;
