@@ -277,7 +277,7 @@ def hidden_or_partial(folder):
     return sorted(n for n in os.listdir(folder) if n.startswith("."))
 
 
-def check_hostile_user_dirs(program, folder, env):
+def check_hostile_user_dirs(program, capture, scratch, folder, env):
     home = env["HOME"]
     for kind, make, said in HOSTILE_NODES:
         window_test.forget_window(env)
@@ -303,7 +303,7 @@ def check_hostile_user_dirs(program, folder, env):
           % ", ".join(kind for kind, _, _ in HOSTILE_NODES))
 
 
-def check_hostile_window_file(program, folder, env):
+def check_hostile_window_file(program, capture, scratch, folder, env):
     ini = window_test.window_file(env)
     for kind, make, said in HOSTILE_NODES:
         window_test.forget_window(env)
@@ -335,7 +335,7 @@ def check_hostile_window_file(program, folder, env):
           % ", ".join(kind for kind, _, _ in HOSTILE_NODES))
 
 
-def check_linked_window_file(program, folder, env):
+def check_linked_window_file(program, capture, scratch, folder, env):
     ini = window_test.window_file(env)
     window_test.forget_window(env)
     dotfiles = os.path.join(env["HOME"], "dotfiles")
@@ -348,8 +348,13 @@ def check_linked_window_file(program, folder, env):
     demo = Demo(program, folder, env)
     try:
         until("the window at 100,90 640x480", lambda: geometry(demo) == (100, 90, 640, 480))
-        demo.xdotool("windowsize", demo.window, "700", "500")
-        until("the window at 700x500", lambda: geometry(demo)[2:] == (700, 500))
+
+        def resized():
+            if geometry(demo)[2:] == (700, 500):
+                return True
+            demo.xdotool("windowsize", demo.window, "700", "500")  # again until done, as above
+            return False
+        until("the window at 700x500", resized)
         demo.keys(["Escape"])
         check_ended(demo, "Esc with window.ini a link")
     finally:
@@ -363,7 +368,7 @@ def check_linked_window_file(program, folder, env):
     print("ok: window.ini as a link is read and written through it, and stays a link")
 
 
-def check_no_settings_folder(program, folder, env):
+def check_no_settings_folder(program, capture, scratch, folder, env):
     bare = {key: value for key, value in env.items() if key not in ("HOME", "XDG_CONFIG_HOME")}
     demo = Demo(program, folder, bare)
     try:
@@ -383,7 +388,7 @@ def file_size_limit(limit):
     return limited
 
 
-def check_file_too_large(program, folder, env):
+def check_file_too_large(program, capture, scratch, folder, env):
     home = env["HOME"]
     user_dirs(env, None)
     before = set(os.listdir(home))
@@ -422,15 +427,24 @@ def fill(filler):
             pass
 
 
-def recording_kept(program, folder, env, how, pictures, limit, mend, error, refill):
+def recording_kept(program, capture, scratch, folder, env, how, pictures, limit, mend, error, refill):
     """F9, keys, F9 where the recording cannot be written: the title says it
     is kept; once mend(demo) lets it be written, F9 or the end writes it."""
     user_dirs(env, 'XDG_PICTURES_DIR="%s"\n' % pictures)
+    # Seen on the screen, not in the frame log: a file size limit holds that
+    # file too.
+    typed = capture_frames(capture, folder, scratch, "kept-" + how.replace(" ", "-"), keys="1 ")[-1]
+    typed = Image.open(typed).convert("RGB")
     for ending in ("F9", "the end"):
         refill()
         demo = Demo(program, folder, env, preexec_fn=limit)
         try:
-            demo.keys(["F9", "1", "space", "F9"])
+            demo.keys(["F9"])
+            until("'recording' in the title", lambda: title(demo) == "spritedemo - recording")
+            demo.keys(["1", "space"])
+            # Read by the program, so in the recording, before F9 ends it.
+            window_test.shows(demo, typed, geometry(demo)[2:], scratch)
+            demo.keys(["F9"])
             until("the title to say the recording %s is kept" % how,
                   lambda: title(demo).startswith("spritedemo - recording kept, not written: cannot write "
                                                  + pictures + "/spritedemo-")
@@ -457,11 +471,13 @@ def recording_kept(program, folder, env, how, pictures, limit, mend, error, refi
     print("ok: a recording %s is kept, and written by F9 or at the end once it can be" % how)
 
 
-def check_recording_past_limit(program, folder, env):
+def check_recording_past_limit(program, capture, scratch, folder, env):
     limited = os.path.join(env["HOME"], "limited")
     os.makedirs(limited)
     try:
-        recording_kept(program, folder, env, "past a file size limit", limited, file_size_limit(4),
+        # One byte: the limit stops any recording (and any line on standard
+        # error, which is a file here too, until it is lifted).
+        recording_kept(program, capture, scratch, folder, env, "past a file size limit", limited, file_size_limit(1),
                        lambda demo: resource.prlimit(demo.process.pid, resource.RLIMIT_FSIZE,
                                                      (resource.RLIM_INFINITY, resource.RLIM_INFINITY)),
                        "File too large", lambda: None)
@@ -469,14 +485,14 @@ def check_recording_past_limit(program, folder, env):
         user_dirs(env, None)
 
 
-def check_recording_disk_full(program, folder, env):
+def check_recording_disk_full(program, capture, scratch, folder, env):
     mount = os.path.join(env["HOME"], "full")
     filler = mount_full_disk(mount)
     if not filler:
         print("skipped: a full disk needs root, to mount a tmpfs")
         return
     try:
-        recording_kept(program, folder, env, "with the disk full", mount, None, lambda demo: os.truncate(filler, 0),
+        recording_kept(program, capture, scratch, folder, env, "with the disk full", mount, None, lambda demo: os.truncate(filler, 0),
                        "No space left on device", lambda: fill(filler))
         fill(filler)
         demo = Demo(program, folder, env)
@@ -502,9 +518,9 @@ def main():
     return window_test.run_checks("spritedemo-window-keep-", [
         lambda program, capture, scratch, folder, env: check_session(program, capture, folder, env, scratch),
         lambda program, capture, scratch, folder, env: check_window_file(program, folder, env),
-    ] + [lambda program, capture, scratch, folder, env, check=check: check(program, folder, env) for check in (
         check_hostile_user_dirs, check_hostile_window_file, check_linked_window_file, check_no_settings_folder,
-        check_file_too_large, check_recording_past_limit, check_recording_disk_full)])
+        check_file_too_large, check_recording_past_limit, check_recording_disk_full,
+    ])
 
 
 if __name__ == "__main__":
