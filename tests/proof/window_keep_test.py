@@ -497,7 +497,9 @@ def check_recording_disk_full(program, capture, scratch, folder, env):
         fill(filler)
         demo = Demo(program, folder, env)
         try:
-            demo.keys(["F9", "1", "F9"])
+            demo.keys(["F9"])
+            until("'recording' in the title", lambda: title(demo) == "spritedemo - recording")
+            demo.keys(["1", "F9"])
             until("the title to say the recording is kept",
                   lambda: title(demo).startswith("spritedemo - recording kept, not written: "))
             demo.keys(["Escape"])
