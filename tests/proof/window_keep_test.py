@@ -147,8 +147,11 @@ def check_session(program, capture, folder, env, scratch):
 
 
 def geometry(demo):
-    done = demo.xdotool("getwindowgeometry", demo.window)
-    fields = dict(line.strip().split(": ", 1) for line in done.stdout.splitlines()[1:] if ": " in line)
+    def asked():
+        done = demo.xdotool("getwindowgeometry", demo.window)
+        fields = dict(line.strip().split(": ", 1) for line in done.stdout.splitlines()[1:] if ": " in line)
+        return "Position" in fields and "Geometry" in fields and fields
+    fields = until("xdotool to tell the window's geometry", asked)  # a busy X server may not answer at once
     x, y = fields["Position"].split(" ")[0].split(",")
     width, height = fields["Geometry"].split("x")
     return int(x), int(y), int(width), int(height)
@@ -372,7 +375,7 @@ def check_no_settings_folder(program, capture, scratch, folder, env):
     bare = {key: value for key, value in env.items() if key not in ("HOME", "XDG_CONFIG_HOME")}
     demo = Demo(program, folder, bare)
     try:
-        demo.keys(["Escape"])
+        window_test.send_delete_window(env["DISPLAY"], demo.window)
         status = demo.wait_end()
     finally:
         demo.stop()
