@@ -157,20 +157,24 @@ def geometry(demo):
     return int(x), int(y), int(width), int(height)
 
 
+def place_window(demo, x, y, width, height):
+    def placed():
+        # Asked again until done: a request made while the window is
+        # still being mapped can be lost.
+        if geometry(demo) == (x, y, width, height):
+            return True
+        demo.xdotool("windowsize", demo.window, str(width), str(height))
+        demo.xdotool("windowmove", demo.window, str(x), str(y))
+        return False
+    until("the window at %d,%d %dx%d" % (x, y, width, height), placed)
+
+
 def check_window_file(program, folder, env):
     path = window_test.window_file(env)
     window_test.forget_window(env)
     demo = Demo(program, folder, env)
     try:
-        def placed():
-            # Asked again until done: a request made while the window is
-            # still being mapped can be lost.
-            if geometry(demo) == (40, 30, 700, 500):
-                return True
-            demo.xdotool("windowsize", demo.window, "700", "500")
-            demo.xdotool("windowmove", demo.window, "40", "30")
-            return False
-        until("the window at 40,30 700x500", placed)
+        place_window(demo, 40, 30, 700, 500)
         demo.keys(["Escape"])
         check_ended(demo, "Esc after a move and a resize")
     finally:
@@ -351,20 +355,15 @@ def check_linked_window_file(program, capture, scratch, folder, env):
     demo = Demo(program, folder, env)
     try:
         until("the window at 100,90 640x480", lambda: geometry(demo) == (100, 90, 640, 480))
-
-        def resized():
-            if geometry(demo)[2:] == (700, 500):
-                return True
-            demo.xdotool("windowsize", demo.window, "700", "500")  # again until done, as above
-            return False
-        until("the window at 700x500", resized)
+        place_window(demo, 60, 50, 700, 500)
         demo.keys(["Escape"])
         check_ended(demo, "Esc with window.ini a link")
     finally:
         demo.stop()
     with open(kept) as text:
         written = text.read().splitlines()
-    if not os.path.islink(ini) or "width = 700" not in written or os.listdir(os.path.dirname(ini)) != ["window.ini"]:
+    if not os.path.islink(ini) or not {"width = 700", "x = 60", "y = 50"} <= set(written) \
+            or os.listdir(os.path.dirname(ini)) != ["window.ini"]:
         raise Failure("window.ini as a link: link kept %s, the file it names holds %r"
                       % (os.path.islink(ini), written))
     remove_node(ini)
@@ -495,7 +494,8 @@ def check_recording_disk_full(program, capture, scratch, folder, env):
         print("skipped: a full disk needs root, to mount a tmpfs")
         return
     try:
-        recording_kept(program, capture, scratch, folder, env, "with the disk full", mount, None, lambda demo: os.truncate(filler, 0),
+        recording_kept(program, capture, scratch, folder, env, "with the disk full", mount, None,
+                       lambda demo: os.truncate(filler, 0),
                        "No space left on device", lambda: fill(filler))
         fill(filler)
         demo = Demo(program, folder, env)
@@ -510,7 +510,8 @@ def check_recording_disk_full(program, capture, scratch, folder, env):
         finally:
             demo.stop()
         lines = demo.stderr().splitlines()
-        if status != 0 or len(lines) != 1 or not lines[0].startswith("spritedemo: the recording is lost: cannot write ") \
+        lost = "spritedemo: the recording is lost: cannot write "
+        if status != 0 or len(lines) != 1 or not lines[0].startswith(lost) \
                 or not lines[0].endswith(": No space left on device"):
             raise Failure("a recording never written: status %d, stderr %r" % (status, demo.stderr()))
         print("ok: a recording that cannot be written even at the end is one line on standard error")

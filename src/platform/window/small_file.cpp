@@ -33,7 +33,9 @@ SmallFile failed(SmallFile::Status status, std::string why) { return {status, {}
 
 SmallFile bounded(std::string text, std::size_t limit)
 {
-    if (text.size() > limit) return failed(SmallFile::Status::tooLong, "it is longer than " + std::to_string(limit) + " bytes");
+    if (text.size() > limit) {
+        return failed(SmallFile::Status::tooLong, "it is longer than " + std::to_string(limit) + " bytes");
+    }
     return {SmallFile::Status::read, std::move(text), {}};
 }
 
@@ -59,7 +61,9 @@ SmallFile readSmallFile(const std::filesystem::path& path, std::size_t limit)
     std::filesystem::file_status status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) return failed(SmallFile::Status::missing, {});
     if (error) return failed(SmallFile::Status::unreadable, error.message());
-    if (status.type() != std::filesystem::file_type::regular) return failed(SmallFile::Status::notRegular, kindOf(status.type()));
+    if (status.type() != std::filesystem::file_type::regular) {
+        return failed(SmallFile::Status::notRegular, kindOf(status.type()));
+    }
     std::string text(limit + 1, '\0');
 #ifdef _WIN32
     std::ifstream file(path, std::ios::binary);

@@ -118,7 +118,9 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, boo
         place = parseWindowFile(file.text, &why);
         break;
     }
-    if (!place) std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.string().c_str(), why.c_str());
+    if (!place) {
+        std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.string().c_str(), why.c_str());
+    }
     return place;
 }
 
