@@ -6,6 +6,7 @@
 #include "platform/window/user_folders.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,17 +18,29 @@ namespace {
 
 KeptSession* atExit = nullptr;
 
-void finishRecording(KeptSession* kept)
+// Written, or kept in memory for F9 to try again (and the end of the
+// program): a session is not thrown away because the disk was full. The
+// failure, when it was not written.
+std::string writeRecording(KeptSession* kept, std::string script)
 {
-    kept->recording = false;
-    Kept file = keepRecording(platform::writtenScript(kept->recorded));
-    kept->recorded = {};
+    Kept file = keepRecording(script);
     if (file.failure.empty()) {
+        kept->unwritten.reset();
         kept->note = "recording in " + file.path.string();
         logEvent("recorded " + file.path.string());
     } else {
-        kept->note = "no recording: " + file.failure;
+        kept->unwritten = std::move(script);
+        kept->note = "recording kept, not written: " + file.failure + "; F9 tries again";
     }
+    return file.failure;
+}
+
+void finishRecording(KeptSession* kept)
+{
+    kept->recording = false;
+    std::string script = platform::writtenScript(kept->recorded);
+    kept->recorded = {};
+    writeRecording(kept, script);
 }
 
 bool onSomeDisplay(const WindowPlace& place)
@@ -48,8 +61,12 @@ void finishSession()
     KeptSession* kept = std::exchange(atExit, nullptr);
     if (!kept) return;
     if (kept->recording) {
-        finishRecording(kept);
-        if (kept->note.rfind("no recording", 0) == 0) std::fprintf(stderr, "spritedemo: %s\n", kept->note.c_str());
+        kept->recording = false;
+        kept->unwritten = platform::writtenScript(kept->recorded);
+    }
+    if (kept->unwritten) {
+        std::string failure = writeRecording(kept, *kept->unwritten);
+        if (!failure.empty()) std::fprintf(stderr, "spritedemo: the recording is lost: %s\n", failure.c_str());
     }
     if (kept->placeFile && kept->place.width > 0) writeWindowFile(*kept->placeFile, kept->place);
 }
@@ -58,12 +75,24 @@ WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     kept->placesWindows = !(driver && std::strcmp(driver, "wayland") == 0);
-    if (auto folder = settingsFolder()) kept->placeFile = *folder / "window.ini";
-    std::optional<WindowPlace> read = kept->placeFile ? readWindowFile(*kept->placeFile) : std::nullopt;
+    std::string why;
+    if (auto folder = settingsFolder(&why)) {
+        kept->placeFile = *folder / "window.ini";
+    } else {
+        std::fprintf(stderr, "spritedemo: the window is not remembered: %s\n", why.c_str());
+    }
+    bool mayReplace = true;
+    std::optional<WindowPlace> read = kept->placeFile ? readWindowFile(*kept->placeFile, &mayReplace) : std::nullopt;
+    if (!mayReplace) kept->placeFile.reset();
     WindowPlace place = read.value_or(WindowPlace{defaultSize.width, defaultSize.height});
     if (!kept->placesWindows) place.placed = false;
     kept->place = place;
     if (!place.placed || !onSomeDisplay(place)) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+#ifdef SIGXFSZ
+    // Past a file size limit a screenshot or a recording then fails (and the
+    // title says so) instead of ending the program with a file half written.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     static bool finishAtExit = false;
     if (!std::exchange(finishAtExit, true)) std::atexit(finishSession);
     atExit = kept;
@@ -98,6 +127,10 @@ void toggleRecording(KeptSession* kept)
 {
     if (kept->recording) {
         finishRecording(kept);
+        return;
+    }
+    if (kept->unwritten) {
+        writeRecording(kept, *kept->unwritten);
         return;
     }
     kept->recording = true;

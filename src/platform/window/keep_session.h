@@ -30,13 +30,14 @@ struct KeptSession {
     platform::KeyScriptWriter keysSinceStart;  // without pauses
     bool recording = false;
     platform::KeyScriptWriter recorded;
+    std::optional<std::string> unwritten;  // a finished recording that could not be written yet
     std::string note;  // where the last file went, for the title
 };
 
 // The place to open the window at (x and y SDL_WINDOWPOS_CENTERED where none
 // is remembered on a display there now), from the file if there is one, else
 // centred at `defaultSize`. From here on the place is saved when the program
-// ends, and a recording under way is written.
+// ends, and a recording under way or not yet written is written.
 WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize);
 
 // The window moved or changed its size; `fullScreen` as last asked for, which
@@ -49,6 +50,8 @@ void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen);
 void finishSession();
 
 void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers);
+// Starts a recording, or ends one and writes it; with a recording that could
+// not be written, tries again to write it.
 void toggleRecording(KeptSession* kept);
 
 void notePollWithoutKey(KeptSession* kept);

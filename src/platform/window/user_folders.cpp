@@ -1,9 +1,10 @@
 #include "platform/window/user_folders.h"
 
 #include "platform/utf8_path.h"
+#include "platform/window/small_file.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -38,6 +39,15 @@ std::optional<std::filesystem::path> configHome()
     if (auto home = homeFolder()) return *home / ".config";
     return std::nullopt;
 }
+
+// Said once for each thing wrong, however often a picture is kept.
+void sayOnce(const std::string& line)
+{
+    static std::string said;
+    if (line == said) return;
+    said = line;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 #endif
 
 }  // namespace
@@ -69,27 +79,39 @@ std::optional<std::filesystem::path> picturesFolder()
     auto home = homeFolder();
 #ifdef _WIN32
     if (home && isFolder(*home / "Pictures")) return *home / "Pictures";
+    return home;
 #else
     std::optional<std::filesystem::path> pictures = absoluteVariable("XDG_PICTURES_DIR");
+    std::string unread;
     if (auto config = configHome(); config && home) {
-        std::ifstream file(*config / "user-dirs.dirs");
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (auto set = picturesFolderIn(text.str(), *home)) pictures = set;
+        std::filesystem::path dirs = *config / "user-dirs.dirs";
+        SmallFile file = readSmallFile(dirs, userDirsLimit);
+        if (file.status == SmallFile::Status::read) {
+            if (auto set = picturesFolderIn(file.text, *home)) pictures = set;
+        } else if (file.status != SmallFile::Status::missing) {
+            unread = "spritedemo: " + dirs.string() + " is not read: " + file.why;
+        }
     }
-    if (pictures && isFolder(*pictures)) return pictures;
+    std::optional<std::filesystem::path> folder = pictures && isFolder(*pictures) ? pictures : home;
+    // Read only with a home folder, so there is a folder to name.
+    if (!unread.empty()) sayOnce(unread + "; pictures go into " + folder->string());
+    return folder;
 #endif
-    return home;
 }
 
-std::optional<std::filesystem::path> settingsFolder()
+std::optional<std::filesystem::path> settingsFolder(std::string* why)
 {
 #ifdef _WIN32
     auto config = absoluteVariable("APPDATA");
+    const char* missing = "APPDATA is not set";
 #else
     auto config = configHome();
+    const char* missing = "neither HOME nor XDG_CONFIG_HOME is set to an absolute path";
 #endif
-    if (!config) return std::nullopt;
+    if (!config) {
+        if (why) *why = missing;
+        return std::nullopt;
+    }
     return *config / "spritedemo";
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace window {
@@ -16,12 +18,16 @@ namespace window {
 // means "none" there) or sets it to something else.
 std::optional<std::filesystem::path> picturesFolderIn(std::string_view userDirs, const std::filesystem::path& home);
 
+// The most of user-dirs.dirs that is read: it holds a few lines.
+inline constexpr std::size_t userDirsLimit = 8192;
+
 // The pictures folder if it is there, else the home folder; nothing when not
-// even that is known.
+// even that is known. A user-dirs.dirs that is not a regular file of at most
+// userDirsLimit bytes is not read (one line on standard error, once).
 std::optional<std::filesystem::path> picturesFolder();
 
 // $XDG_CONFIG_HOME/spritedemo (~/.config/spritedemo by default); nothing
-// without a home folder.
-std::optional<std::filesystem::path> settingsFolder();
+// without a home folder, and then `why` says so.
+std::optional<std::filesystem::path> settingsFolder(std::string* why = nullptr);
 
 }  // namespace window

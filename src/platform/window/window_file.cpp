@@ -1,13 +1,11 @@
 #include "platform/window/window_file.h"
 
+#include "platform/window/small_file.h"
+
 #include "output_file.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace window {
@@ -96,34 +94,63 @@ std::string windowFileText(const WindowPlace& place)
     return text;
 }
 
-std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path)
+std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, bool* mayReplace)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno != ENOENT && errno != ENOTDIR) {  // not there: a first start
-            std::fprintf(stderr, "spritedemo: %s cannot be read (%s); it will be replaced\n", path.string().c_str(),
-                         std::strerror(errno));
-        }
+    *mayReplace = true;
+    SmallFile file = readSmallFile(path, windowFileLimit);
+    std::string why = file.why;
+    std::optional<WindowPlace> place;
+    switch (file.status) {
+    case SmallFile::Status::missing:  // a first start
         return std::nullopt;
+    case SmallFile::Status::notRegular:
+        *mayReplace = false;
+        std::fprintf(stderr, "spritedemo: %s is not read: %s; the window is not remembered\n", path.string().c_str(),
+                     why.c_str());
+        return std::nullopt;
+    case SmallFile::Status::unreadable:
+        std::fprintf(stderr, "spritedemo: %s cannot be read (%s); it will be replaced\n", path.string().c_str(),
+                     why.c_str());
+        return std::nullopt;
+    case SmallFile::Status::tooLong:
+        break;
+    case SmallFile::Status::read:
+        place = parseWindowFile(file.text, &why);
+        break;
     }
-    // A file of ours is a few lines; a larger one is not ours.
-    std::string text(4097, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    std::string why;
-    std::optional<WindowPlace> place = text.size() > 4096 ? std::nullopt : parseWindowFile(text, &why);
-    if (text.size() > 4096) why = "is too long";
-    if (!place) std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.string().c_str(), why.c_str());
+    if (!place) {
+        std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.string().c_str(), why.c_str());
+    }
     return place;
+}
+
+std::filesystem::path linkedFile(const std::filesystem::path& path)
+{
+    std::filesystem::path file = path;
+    // As many links as a system follows in one path; a loop ends there.
+    for (int link = 0; link < 40; ++link) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) break;
+        std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
 }
 
 void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place)
 {
-    std::error_code made;
-    std::filesystem::create_directories(path.parent_path(), made);
+    std::filesystem::path file = linkedFile(path);
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "spritedemo: the window is not remembered: %s is not a regular file\n", file.string().c_str());
+        return;
+    }
+    std::filesystem::create_directories(file.parent_path(), error);
     std::string text = windowFileText(place);
     try {
-        capture::writeWholeFile(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        capture::writeWholeFile(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     } catch (const capture::OutputError& failure) {
         std::fprintf(stderr, "spritedemo: the window is not remembered: %s\n", failure.what());
     }

@@ -13,9 +13,12 @@
 // x and y, the top left corner of the window's frame where a window manager
 // draws one, may be left out (the window is then centred); the size is that
 // of the window when not full screen. A file with anything else in it is
-// ignored, and replaced when the program ends.
+// ignored, and replaced when the program ends; a FIFO, a device or a folder
+// in its place is left alone. A symbolic link is followed, and the file it
+// names is the one replaced.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,12 +39,21 @@ struct WindowPlace {
 std::optional<WindowPlace> parseWindowFile(std::string_view text, std::string* why);
 std::string windowFileText(const WindowPlace& place);
 
-// The file at `path`: nothing when there is none; when it cannot be read or
-// is not one of ours, nothing and one line on standard error.
-std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path);
+// The most of a file that is read: one of ours is a few lines.
+inline constexpr std::size_t windowFileLimit = 4096;
 
-// Written beside the name and renamed over it, the folder made first; a
-// failure is one line on standard error.
+// The file at `path`: nothing when there is none; when it cannot be read or
+// is not one of ours, nothing and one line on standard error. `mayReplace`
+// is false where something other than a regular file is in its place.
+std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, bool* mayReplace);
+
+// The file a name stands for, through any symbolic links (relative ones from
+// the folder of the link); the name itself when it is no link.
+std::filesystem::path linkedFile(const std::filesystem::path& path);
+
+// Written beside the file the name stands for and renamed over it, its
+// folder made first; a failure, or something other than a regular file in
+// its place, is one line on standard error.
 void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place);
 
 }  // namespace window

@@ -1,0 +1,23 @@
+// A file of a user's settings read without trusting what is there: only a
+// regular file (through any links) is read, opened so that a FIFO or a
+// device cannot make the open wait, and never more than a bound, so that a
+// link to /dev/zero or a file of gigabytes costs nothing.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace window {
+
+struct SmallFile {
+    enum class Status { read, missing, notRegular, tooLong, unreadable };
+    Status status = Status::missing;
+    std::string text;  // when read
+    std::string why;   // otherwise: "it is a FIFO", "it is longer than 4096 bytes", "Permission denied"
+};
+
+// At most `limit` bytes; a longer file is tooLong and its text is not kept.
+SmallFile readSmallFile(const std::filesystem::path& path, std::size_t limit);
+
+}  // namespace window
