@@ -5,6 +5,7 @@
 #include "options.h"
 #include "progress.h"
 #include "recorder.h"
+#include "signals.h"
 
 #include "app/program.h"
 #include "platform/headless/headless.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     // limit and no such signal.)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    capture::endCleanlyOnSignals();
     std::string error;
     auto options = capture::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc), &error);
     if (!options) return usageError(error);
