@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #endif
 
@@ -18,18 +19,18 @@ namespace {
 constexpr std::size_t pieceBytes = std::size_t{1} << 20;
 
 // The key file's bytes as they are, from a file or the standard input.
-std::FILE* openBytes(const std::filesystem::path& path, bool standardInput)
+int openBytes(const std::filesystem::path& path, bool standardInput)
 {
 #ifdef _WIN32
     // Windows' C library would end a text stream at ^Z and drop the
     // carriage returns; its wide-character calls take a name in any script.
     if (standardInput) {
-        _setmode(_fileno(stdin), _O_BINARY);
-        return stdin;
+        _setmode(0, _O_BINARY);
+        return 0;
     }
-    return _wfopen(path.c_str(), L"rb");
+    return _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 #else
-    return standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    return standardInput ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
 }
 
@@ -43,21 +44,30 @@ std::FILE* openBytes(const std::filesystem::path& path, bool standardInput)
     throw KeysFileError("--keys-file " + keys.name + ": " + why, true);
 }
 
-// The next piece into `piece`, as much of it as the file holds.
-void readPiece(KeysFile* keys)
+// The next piece: what has come, at least a byte unless the file has ended;
+// with `whole`, as much as fills the piece.
+void readPiece(KeysFile* keys, bool whole)
 {
     keys->piece.resize(pieceBytes);
-    std::size_t got = std::fread(keys->piece.data(), 1, pieceBytes, keys->file);
-    if (std::ferror(keys->file)) cannotRead(*keys, errno ? errno : EIO);
+    std::size_t got = 0;
+    while (got < pieceBytes && (whole || got == 0)) {
+        auto n = read(keys->descriptor, keys->piece.data() + got, static_cast<unsigned>(pieceBytes - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) cannotRead(*keys, errno);
+        if (n == 0) {
+            keys->ended = true;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
     keys->piece.resize(got);
     keys->at = 0;
-    keys->ended = got < pieceBytes;
 }
 
-bool regularFile(std::FILE* file)
+bool regularFile(int descriptor)
 {
     struct stat status {};
-    return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void checkPiece(const KeysFile& keys, platform::KeyScriptParser* parser,
@@ -75,22 +85,22 @@ void openKeysFile(KeysFile* keys, const std::filesystem::path& path)
 {
     keys->standardInput = path == "-";
     keys->name = keys->standardInput ? "the standard input" : path.string();
-    keys->file = openBytes(path, keys->standardInput);
-    if (!keys->file) cannotRead(*keys, errno);
+    keys->descriptor = openBytes(path, keys->standardInput);
+    if (keys->descriptor < 0) cannotRead(*keys, errno);
 }
 
 bool readAhead(KeysFile* keys, const std::function<void(const platform::KeyStep&)>& each)
 {
-    readPiece(keys);
+    readPiece(keys, true);
+    if (!keys->ended && !regularFile(keys->descriptor)) return false;
     platform::KeyScriptParser parser;
-    if (!keys->ended && !regularFile(keys->file)) return false;
     checkPiece(*keys, &parser, each);
     if (!keys->ended) {
-        do {
-            readPiece(keys);
+        while (!keys->ended) {
+            readPiece(keys, true);
             checkPiece(*keys, &parser, each);
-        } while (!keys->ended);
-        if (std::fseek(keys->file, 0, SEEK_SET) != 0) cannotRead(*keys, errno);
+        }
+        if (lseek(keys->descriptor, 0, SEEK_SET) != 0) cannotRead(*keys, errno);
         keys->piece.clear();
         keys->ended = false;
     }
@@ -110,7 +120,7 @@ std::optional<platform::KeyStep> nextKeyStep(KeysFile* keys)
                 if (!keys->parser.error.empty()) badEscape(*keys, keys->parser.error);
                 return pause;
             }
-            readPiece(keys);
+            readPiece(keys, false);
             continue;
         }
         std::optional<platform::KeyStep> step = platform::takeKeyByte(&keys->parser, keys->piece[keys->at++]);
@@ -122,8 +132,8 @@ std::optional<platform::KeyStep> nextKeyStep(KeysFile* keys)
 
 void closeKeysFile(KeysFile* keys)
 {
-    if (keys->file && !keys->standardInput) std::fclose(keys->file);
-    keys->file = nullptr;
+    if (keys->descriptor >= 0 && !keys->standardInput) close(keys->descriptor);
+    keys->descriptor = -1;
 }
 
 }  // namespace capture

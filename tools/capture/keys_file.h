@@ -5,7 +5,6 @@
 #include "platform/key_script.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,13 +22,13 @@ struct KeysFileError : std::runtime_error {
 };
 
 struct KeysFile {
-    std::FILE* file = nullptr;
+    int descriptor = -1;
     bool standardInput = false;
     std::string name;  // as the messages say it
     platform::KeyScriptParser parser;
     std::vector<char> piece;
     std::size_t at = 0;       // the next byte of the piece to parse
-    bool ended = false;       // the piece holds the end of the file
+    bool ended = false;       // nothing comes after the piece
     bool finished = false;    // the steps are all given
 };
 

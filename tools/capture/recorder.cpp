@@ -57,7 +57,7 @@ void openRecorder(Recorder* recorder)
 {
     if (recorder->pngFolder) {
         std::error_code failure;
-        std::filesystem::create_directories(*recorder->pngFolder, failure);
+        recorder->madeFolder = std::filesystem::create_directories(*recorder->pngFolder, failure);
         if (failure || !std::filesystem::is_directory(*recorder->pngFolder)) {
             throw OutputError("cannot make the folder " + recorder->pngFolder->string() +
                               (failure ? ": " + failure.message() : ": a file of that name is in the way"));
@@ -103,6 +103,8 @@ void withdrawFrames(Recorder* recorder)
             std::filesystem::remove(path, failure);
         }
     }
+    std::error_code failure;
+    if (recorder->madeFolder) std::filesystem::remove(*recorder->pngFolder, failure);  // if nothing else is in it
 }
 
 }  // namespace capture

@@ -25,6 +25,7 @@ struct Recorder {
     PixelScale scale;
     std::size_t nameDigits = 4;  // see frameNameDigits
     std::size_t frames = 0;
+    bool madeFolder = false;  // the PNG folder was not there before the run
     OutputFile gifOutput;
     GifEncoder gif;
 };
