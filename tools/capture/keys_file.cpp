@@ -95,11 +95,12 @@ bool readAhead(KeysFile* keys, const std::function<void(const platform::KeyStep&
     if (!keys->ended && !regularFile(keys->descriptor)) return false;
     platform::KeyScriptParser parser;
     checkPiece(*keys, &parser, each);
-    if (!keys->ended) {
-        while (!keys->ended) {
-            readPiece(keys, true);
-            checkPiece(*keys, &parser, each);
-        }
+    bool longerThanAPiece = !keys->ended;
+    while (!keys->ended) {
+        readPiece(keys, true);
+        checkPiece(*keys, &parser, each);
+    }
+    if (longerThanAPiece) {  // read again from the start as it plays
         if (lseek(keys->descriptor, 0, SEEK_SET) != 0) cannotRead(*keys, errno);
         keys->piece.clear();
         keys->ended = false;

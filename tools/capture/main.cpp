@@ -88,8 +88,6 @@ int main(int argc, char** argv)
         } catch (const capture::KeysFileError& failure) {
             return keysFileFailure(failure);
         }
-    } else {
-        for (const platform::KeyStep& step : options->keys) stepFrames = capture::addStepFrames(stepFrames, step);
     }
 
     enterPictureFolder(&*options);
@@ -97,7 +95,8 @@ int main(int argc, char** argv)
     recorder.pngFolder = options->pngFolder;
     recorder.gifFile = options->gifFile;
     recorder.scale = options->scale;
-    recorder.nameDigits = capture::frameNameDigits(stepFrames, options->idlePolls);
+    recorder.nameDigits = options->keysFile ? capture::frameNameDigits(stepFrames, options->idlePolls)
+                                            : capture::frameNameDigits(options->keys, options->idlePolls);
     capture::Progress progress;
     // The frame buffers came from the static initialiser before main; the
     // session leaves them be.

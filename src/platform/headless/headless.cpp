@@ -77,7 +77,6 @@ void begin(Session session)
     State& s = state();
     s.session = std::move(session);
     s.nextKey = 0;
-    startStep(s);
     s.idleLeft = s.session.idlePolls;
     s.mode = platform::textMode;
     s.display.fill(0);
@@ -86,6 +85,7 @@ void begin(Session session)
     s.frameCount = 0;
     s.requests = 0;
     s.inSession = true;
+    startStep(s);  // last: a script read as it plays may throw
 }
 
 void end()
