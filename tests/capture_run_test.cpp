@@ -700,6 +700,7 @@ struct OutputNodeCase {
     const char* name;
     const char* gif;      // the name given to --gif
     int (*make)();        // makes what is under that name; a descriptor to read the GIF from, or -1
+    const char* node;     // what that is, as nodeType says
     int status;
     const char* message;  // on standard error, "" for none
     const char* receiver; // the file that then holds the GIF, or nullptr
@@ -773,11 +774,11 @@ TEST_P(CaptureRunOutputNode, IsWrittenThroughNeverReplaced)
     Outcome reference = runCapture({"--keys", "3\\e", "--gif", "reference.gif"});
     ASSERT_EQ(reference.status, 0) << reference.err;
     int reader = c.make();
-    std::string before = nodeType(c.gif);
+    ASSERT_EQ(nodeType(c.gif), c.node);
     Outcome outcome = runCapture({"--keys", "3\\e", "--gif", c.gif});
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.err, *c.message ? std::string("spritedemo-capture: ") + c.message + "\n" : "");
-    EXPECT_EQ(nodeType(c.gif), before);
+    EXPECT_EQ(nodeType(c.gif), c.node);
     if (reader >= 0) {
         EXPECT_EQ(readAll(reader), readFile("reference.gif"));
         close(reader);
@@ -791,12 +792,14 @@ TEST_P(CaptureRunOutputNode, IsWrittenThroughNeverReplaced)
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, CaptureRunOutputNode,
-    ::testing::Values(OutputNodeCase{"pipe", "pipe.gif", makePipe, 0, "", nullptr},
-                      OutputNodeCase{"fullDevice", "/dev/full", makeNothing, 1,
+    ::testing::Values(OutputNodeCase{"pipe", "pipe.gif", makePipe, "pipe", 0, "", nullptr},
+                      OutputNodeCase{"fullDevice", "/dev/full", makeNothing, "character device", 1,
                                      "cannot write /dev/full: No space left on device", nullptr},
-                      OutputNodeCase{"linkToAFile", "link.gif", makeLinkToAFile, 0, "", "elsewhere/named.gif"},
-                      OutputNodeCase{"linkToNothingYet", "link.gif", makeLinkToNothingYet, 0, "", "elsewhere/new.gif"},
-                      OutputNodeCase{"linkToAFolder", "link.gif", makeLinkToAFolder, 1,
+                      OutputNodeCase{"linkToAFile", "link.gif", makeLinkToAFile, "symbolic link", 0, "",
+                                     "elsewhere/named.gif"},
+                      OutputNodeCase{"linkToNothingYet", "link.gif", makeLinkToNothingYet, "symbolic link", 0, "",
+                                     "elsewhere/new.gif"},
+                      OutputNodeCase{"linkToAFolder", "link.gif", makeLinkToAFolder, "symbolic link", 1,
                                      "cannot write link.gif: Is a directory", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
