@@ -545,8 +545,8 @@ std::optional<std::size_t> peakMemory(pid_t process)
     return std::nullopt;
 }
 
-// Writes "3", then `pauses` times \p0; (which shows nothing), then "t 4".
-void writeLongScript(int descriptor, std::size_t pauses)
+// Writes "3", then `pauses` times \p0; (which shows nothing), then `last`.
+void writeLongScript(int descriptor, std::size_t pauses, const std::string& last = "t 4")
 {
     std::string piece;
     for (int i = 0; i < 65536; ++i) piece += "\\p0;";
@@ -560,17 +560,17 @@ void writeLongScript(int descriptor, std::size_t pauses)
     };
     bool written = put("3");
     for (std::size_t i = 0; written && i < pauses / 65536; ++i) written = put(piece);
-    if (written) put("t 4");
+    if (written) put(last);
 }
 
 // A writer of a long script into a pipe, apart from the test.
-pid_t startScriptWriter(int ends[2], std::size_t pauses)
+pid_t startScriptWriter(int ends[2], std::size_t pauses, const std::string& last = "t 4")
 {
     if (pipe2(ends, O_CLOEXEC) != 0) return -1;  // the tool must see the end of it
     pid_t writer = fork();
     if (writer == 0) {
         close(ends[0]);
-        writeLongScript(ends[1], pauses);
+        writeLongScript(ends[1], pauses, last);
         _exit(0);
     }
     return writer;
@@ -671,14 +671,8 @@ TEST(CaptureRunErrors, ABadEscapeFoundLateInAPipeLeavesNothing)
     writePictures(sheetPicture(), backgroundPicture());
     folder.write("x.gif", {'o', 'l', 'd'});
     int ends[2];
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    pid_t writer = fork();
-    if (writer == 0) {
-        close(ends[0]);
-        writeLongScript(ends[1], std::size_t{1} << 19);  // 2 MB
-        ssize_t written = write(ends[1], "\\q", 2);
-        _exit(written == 2 ? 0 : 1);
-    }
+    pid_t writer = startScriptWriter(ends, std::size_t{1} << 19, "t 4\\q");  // 2 MB
+    ASSERT_GT(writer, 0);
     Launch launch;
     launch.inputDescriptor = ends[0];
     pid_t child = startCapture({"--keys-file", "-", "--png", "out", "--gif", "x.gif"}, launch);
