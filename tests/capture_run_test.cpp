@@ -11,10 +11,14 @@
 #include <signal.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +36,16 @@ struct Outcome {
 struct Launch {
     std::vector<int> closed;             // standard streams it starts without
     const char* input = nullptr;         // a file as its standard input
+    int inputDescriptor = -1;            // or this, a pipe's end
     const char* output = "capture.out";  // its standard output
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    // For a measure of its memory: a sanitizer build otherwise holds on to
+    // what is freed, by design, up to 256 MB.
+    bool freedMemoryReturned = false;
 };
 
-// Runs the tool in the current folder; its output goes through two files.
-Outcome runCapture(const std::vector<std::string>& arguments, const Launch& launch = {})
+// Starts the tool in the current folder; its output goes into two files.
+pid_t startCapture(const std::vector<std::string>& arguments, const Launch& launch = {})
 {
     std::vector<std::string> line = {SPRITEDEMO_CAPTURE};
     line.insert(line.end(), arguments.begin(), arguments.end());
@@ -53,6 +61,12 @@ Outcome runCapture(const std::vector<std::string>& arguments, const Launch& laun
             close(opened);
         };
         if (launch.input) place(launch.input, 0, O_RDONLY);
+        if (launch.inputDescriptor >= 0 && dup2(launch.inputDescriptor, 0) < 0) _exit(126);
+        if (launch.freedMemoryReturned) {
+            const char* options = getenv("ASAN_OPTIONS");
+            std::string more = std::string(options ? options : "") + ":quarantine_size_mb=0";
+            setenv("ASAN_OPTIONS", more.c_str(), 1);
+        }
         place(launch.output, 1, O_WRONLY | O_CREAT | O_TRUNC);
         place("capture.err", 2, O_WRONLY | O_CREAT | O_TRUNC);
         for (int stream : launch.closed) close(stream);
@@ -61,14 +75,20 @@ Outcome runCapture(const std::vector<std::string>& arguments, const Launch& laun
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (child < 0) ADD_FAILURE() << "cannot start " << argv[0];
+    return child;
+}
+
+// Waits for the tool to end: its status, and what it wrote on its streams.
+// `signal`, if given, is the one that ended it.
+Outcome finishCapture(pid_t child, int* signal = nullptr)
+{
     Outcome outcome;
-    if (child < 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return outcome;
-    }
+    if (child < 0) return outcome;
     int wait = 0;
     waitpid(child, &wait, 0);
     if (WIFEXITED(wait)) outcome.status = WEXITSTATUS(wait);
+    if (signal) *signal = WIFSIGNALED(wait) ? WTERMSIG(wait) : 0;
     auto text = [](const char* name) {
         if (!std::filesystem::is_regular_file(name)) return std::string();
         std::vector<std::uint8_t> bytes = readFile(name);
@@ -78,6 +98,11 @@ Outcome runCapture(const std::vector<std::string>& arguments, const Launch& laun
     outcome.out = text("capture.out");
     outcome.err = text("capture.err");
     return outcome;
+}
+
+Outcome runCapture(const std::vector<std::string>& arguments, const Launch& launch = {})
+{
+    return finishCapture(startCapture(arguments, launch));
 }
 
 // Sprites with holes of colour 0, over a background unlike them.
@@ -480,5 +505,319 @@ TEST(CaptureRunProgress, NothingWhenStandardErrorIsAFile)
     stop(run.child);
     EXPECT_EQ(readFile("err.txt"), std::vector<std::uint8_t>{});
 }
+
+// The names in a folder, sorted, hidden ones (a temporary file) too.
+std::vector<std::string> entries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> hiddenEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> hidden;
+    for (const std::string& name : entries(folder)) {
+        if (name.starts_with(".")) hidden.push_back((folder / name).string());
+    }
+    return hidden;
+}
+
+std::size_t framesWritten(const std::filesystem::path& folder)
+{
+    std::size_t frames = 0;
+    for (const std::string& name : entries(folder)) frames += name.starts_with("frame-") ? 1 : 0;
+    return frames;
+}
+
+// The most memory the process has held, from /proc; nothing once it has ended.
+std::optional<std::size_t> peakMemory(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+    }
+    return std::nullopt;
+}
+
+// Writes "3", then `pauses` times \p0; (which shows nothing), then `last`.
+void writeLongScript(int descriptor, std::size_t pauses, const std::string& last = "t 4")
+{
+    std::string piece;
+    for (int i = 0; i < 65536; ++i) piece += "\\p0;";
+    auto put = [descriptor](const std::string& text) {
+        for (std::size_t done = 0; done < text.size();) {
+            ssize_t n = write(descriptor, text.data() + done, text.size() - done);
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    bool written = put("3");
+    for (std::size_t i = 0; written && i < pauses / 65536; ++i) written = put(piece);
+    if (written) put(last);
+}
+
+// A writer of a long script into a pipe, apart from the test.
+pid_t startScriptWriter(int ends[2], std::size_t pauses, const std::string& last = "t 4")
+{
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;  // the tool must see the end of it
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(ends[0]);
+        writeLongScript(ends[1], pauses, last);
+        _exit(0);
+    }
+    return writer;
+}
+
+enum class ScriptSource { file, pipe, zeros };
+
+struct LongScriptCase {
+    const char* name;
+    ScriptSource source;
+};
+
+void PrintTo(const LongScriptCase& c, std::ostream* out) { *out << c.name; }
+
+class CaptureRunLongScript : public ::testing::TestWithParam<LongScriptCase> {};
+
+constexpr std::size_t memoryBound = std::size_t{64} << 20;
+
+// A script longer than the memory it may use: 96 MB from a file or a pipe,
+// or /dev/zero without end. The run goes on into its idle polls; once its
+// frames show that it has played the script, the most memory it held is
+// read and it is told to stop.
+TEST_P(CaptureRunLongScript, PlaysInBoundedMemory)
+{
+    const LongScriptCase& c = GetParam();
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    Outcome reference = runCapture({"--keys", "3t 4", "--idle", "10", "--png", "short"});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+
+    constexpr std::size_t pauses = std::size_t{24} << 20;  // 4 bytes each
+    std::vector<std::string> arguments = {"--idle", "4294967295", "--png", "out", "--keys-file"};
+    Launch launch;
+    launch.freedMemoryReturned = true;
+    int ends[2] = {-1, -1};
+    pid_t writer = -1;
+    if (c.source == ScriptSource::file) {
+        int file = open("keys.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(file, 0);
+        writeLongScript(file, pauses);
+        close(file);
+        ASSERT_EQ(std::filesystem::file_size("keys.txt"), pauses * 4 + 4);
+        arguments.push_back("keys.txt");
+    } else if (c.source == ScriptSource::pipe) {
+        writer = startScriptWriter(ends, pauses);
+        ASSERT_GT(writer, 0);
+        launch.inputDescriptor = ends[0];
+        arguments.push_back("-");
+    } else {
+        arguments.push_back("/dev/zero");
+    }
+    pid_t child = startCapture(arguments, launch);
+    for (int end : ends) close(end);
+
+    std::size_t wanted = c.source == ScriptSource::zeros ? 100 : 8;
+    std::size_t peak = 0;
+    // Bounded, and broken off as soon as the bound on memory is passed.
+    for (int waited = 0; waited < 1200 && framesWritten("out") < wanted && peak < memoryBound; ++waited) {
+        usleep(50000);
+        std::optional<std::size_t> held = peakMemory(child);
+        if (!held) break;
+        peak = *held;
+    }
+    std::size_t shown = framesWritten("out");
+    kill(child, SIGTERM);
+    int signal = 0;
+    Outcome outcome = finishCapture(child, &signal);
+    if (writer > 0) {
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+    }
+    EXPECT_LT(peak, memoryBound);
+    ASSERT_GE(shown, wanted) << outcome.err;
+    EXPECT_EQ(signal, SIGTERM) << "status " << outcome.status << ": " << outcome.err;
+    if (c.source == ScriptSource::zeros) return;
+    // The frames of the short script, in the order their names sort.
+    std::vector<std::string> names = entries("out");
+    for (std::size_t i = 0; i < wanted; ++i) {
+        SCOPED_TRACE(names[i]);
+        char name[64];
+        std::snprintf(name, sizeof name, "short/frame-%04zu.png", i);
+        EXPECT_EQ(readFile("out/" + names[i]), readFile(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CaptureRunLongScript,
+                         ::testing::Values(LongScriptCase{"file", ScriptSource::file},
+                                           LongScriptCase{"pipe", ScriptSource::pipe},
+                                           LongScriptCase{"devZero", ScriptSource::zeros}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bad escape past what the tool reads ahead of a pipe is found as the run
+// plays. It ends the run as it would have at once: a usage error, and
+// nothing written, so the frames and the folder made for them go again.
+TEST(CaptureRunErrors, ABadEscapeFoundLateInAPipeLeavesNothing)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    folder.write("x.gif", {'o', 'l', 'd'});
+    int ends[2];
+    pid_t writer = startScriptWriter(ends, std::size_t{1} << 19, "t 4\\q");  // 2 MB
+    ASSERT_GT(writer, 0);
+    Launch launch;
+    launch.inputDescriptor = ends[0];
+    pid_t child = startCapture({"--keys-file", "-", "--png", "out", "--gif", "x.gif"}, launch);
+    close(ends[0]);
+    close(ends[1]);
+    Outcome outcome = finishCapture(child);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind("spritedemo-capture: --keys-file the standard input: unknown escape \\q\nusage: ", 0), 0u)
+        << outcome.err;
+    EXPECT_EQ(readFile("x.gif"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(std::filesystem::exists("out"));
+    EXPECT_EQ(hiddenEntries("."), std::vector<std::string>{});
+}
+
+// Where a GIF goes when its name is not a regular file.
+struct OutputNodeCase {
+    const char* name;
+    const char* gif;      // the name given to --gif
+    int (*make)();        // makes what is under that name; a descriptor to read the GIF from, or -1
+    const char* node;     // what that is, as nodeType says
+    int status;
+    const char* message;  // on standard error, "" for none
+    const char* receiver; // the file that then holds the GIF, or nullptr
+};
+
+void PrintTo(const OutputNodeCase& c, std::ostream* out) { *out << "--gif " << c.gif; }
+
+int makeNothing() { return -1; }
+
+// A reader already waiting, so that the GIF of a short run fits in the pipe.
+int makePipe()
+{
+    if (mkfifo("pipe.gif", 0644) != 0) return -1;
+    return open("pipe.gif", O_RDONLY | O_NONBLOCK);
+}
+
+int makeLinkToAFile()
+{
+    std::filesystem::create_directory("elsewhere");
+    std::ofstream("elsewhere/named.gif") << "old";
+    std::filesystem::create_symlink("elsewhere/named.gif", "link.gif");
+    return -1;
+}
+
+int makeLinkToNothingYet()
+{
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::create_symlink("elsewhere/new.gif", "link.gif");
+    return -1;
+}
+
+int makeLinkToAFolder()
+{
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::create_directory_symlink("elsewhere", "link.gif");
+    return -1;
+}
+
+std::vector<std::uint8_t> readAll(int descriptor)
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    for (ssize_t n; (n = read(descriptor, chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    return bytes;
+}
+
+// What is under a name, without following a link.
+std::string nodeType(const char* name)
+{
+    std::error_code failure;
+    switch (std::filesystem::symlink_status(name, failure).type()) {
+    case std::filesystem::file_type::regular: return "regular file";
+    case std::filesystem::file_type::directory: return "folder";
+    case std::filesystem::file_type::symlink: return "symbolic link";
+    case std::filesystem::file_type::fifo: return "pipe";
+    case std::filesystem::file_type::character: return "character device";
+    case std::filesystem::file_type::not_found: return "nothing";
+    default: return "something else";
+    }
+}
+
+class CaptureRunOutputNode : public ::testing::TestWithParam<OutputNodeCase> {};
+
+// The node under the name stays what it was: a pipe or a device is written
+// as it is, a link leads to the file that is replaced, a folder is refused.
+TEST_P(CaptureRunOutputNode, IsWrittenThroughNeverReplaced)
+{
+    const OutputNodeCase& c = GetParam();
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    Outcome reference = runCapture({"--keys", "3\\e", "--gif", "reference.gif"});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    int reader = c.make();
+    ASSERT_EQ(nodeType(c.gif), c.node);
+    Outcome outcome = runCapture({"--keys", "3\\e", "--gif", c.gif});
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, *c.message ? std::string("spritedemo-capture: ") + c.message + "\n" : "");
+    EXPECT_EQ(nodeType(c.gif), c.node);
+    if (reader >= 0) {
+        EXPECT_EQ(readAll(reader), readFile("reference.gif"));
+        close(reader);
+    }
+    if (c.receiver) {
+        EXPECT_EQ(readFile(c.receiver), readFile("reference.gif"));
+    }
+    EXPECT_EQ(hiddenEntries("."), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries("elsewhere"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, CaptureRunOutputNode,
+    ::testing::Values(OutputNodeCase{"pipe", "pipe.gif", makePipe, "pipe", 0, "", nullptr},
+                      OutputNodeCase{"fullDevice", "/dev/full", makeNothing, "character device", 1,
+                                     "cannot write /dev/full: No space left on device", nullptr},
+                      OutputNodeCase{"linkToAFile", "link.gif", makeLinkToAFile, "symbolic link", 0, "",
+                                     "elsewhere/named.gif"},
+                      OutputNodeCase{"linkToNothingYet", "link.gif", makeLinkToNothingYet, "symbolic link", 0, "",
+                                     "elsewhere/new.gif"},
+                      OutputNodeCase{"linkToAFolder", "link.gif", makeLinkToAFolder, "symbolic link", 1,
+                                     "cannot write link.gif: Is a directory", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CaptureRunSignal : public ::testing::TestWithParam<int> {};
+
+// Told to stop part way, the tool leaves no temporary file and ends as the
+// signal ends a program, so that its caller sees why.
+TEST_P(CaptureRunSignal, LeavesNoTemporaryFileAndEndsByTheSignal)
+{
+    ScratchFolder folder;
+    writePictures(sheetPicture(), backgroundPicture());
+    pid_t child = startCapture({"--idle", "4294967295", "--gif", "x.gif", "--png", "out"});
+    for (int waited = 0; waited < 600 && framesWritten("out") < 3; ++waited) usleep(50000);
+    EXPECT_GE(framesWritten("out"), 3u);
+    kill(child, GetParam());
+    int signal = 0;
+    Outcome outcome = finishCapture(child, &signal);
+    EXPECT_EQ(signal, GetParam()) << "status " << outcome.status << ": " << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists("x.gif"));
+    EXPECT_EQ(hiddenEntries("."), std::vector<std::string>{});
+    EXPECT_EQ(hiddenEntries("out"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CaptureRunSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

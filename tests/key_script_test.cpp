@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadCase {
     const char* text;
+    const char* why;
 };
 
 void PrintTo(const BadCase& c, std::ostream* out) { printScript(c.text, out); }
@@ -83,15 +84,55 @@ TEST_P(KeyScriptReject, SaysWhy)
 {
     std::string error;
     EXPECT_FALSE(platform::parseKeyScript(GetParam().text, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, GetParam().why);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, KeyScriptReject,
-                         ::testing::Values(BadCase{"\\q"}, BadCase{"12\\E"}, BadCase{"\\X41"}, BadCase{"\\x4"},
-                                           BadCase{"\\x4g"}, BadCase{"\\x"}, BadCase{"\\xg0"}, BadCase{"\\p;"},
-                                           BadCase{"\\pX;"}, BadCase{"\\p5"}, BadCase{"\\p1 ;"},
-                                           BadCase{"\\p-1;"}, BadCase{"\\p4294967296;"}, BadCase{"abc\\"},
-                                           BadCase{"\\"}, BadCase{"\\\\\\"}));
+constexpr const char* unknownQ = "unknown escape \\q";
+constexpr const char* hexDigits = "\\x needs two hex digits";
+constexpr const char* pauseNumber = "\\p needs a number and a ';'";
+constexpr const char* backslashAtEnd = "a backslash ends the key text";
+
+// A number too long for a pause is that only once a ';' ends it; a number
+// that is never ended is a pause without its ';'.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeyScriptReject,
+    ::testing::Values(BadCase{"\\q", unknownQ}, BadCase{"12\\E", "unknown escape \\E"},
+                      BadCase{"\\X41", "unknown escape \\X"}, BadCase{"\\x4", hexDigits}, BadCase{"\\x4g", hexDigits},
+                      BadCase{"\\x", hexDigits}, BadCase{"\\xg0", hexDigits}, BadCase{"\\p;", pauseNumber},
+                      BadCase{"\\pX;", pauseNumber}, BadCase{"\\p5", pauseNumber}, BadCase{"\\p1 ;", pauseNumber},
+                      BadCase{"\\p-1;", pauseNumber}, BadCase{"\\p4294967296;", "\\p pause is too long"},
+                      BadCase{"\\p99999999999x;", "\\p pause is too long"}, BadCase{"\\p4294967296", pauseNumber},
+                      BadCase{"\\p12x;3", pauseNumber}, BadCase{"abc\\", backslashAtEnd}, BadCase{"\\", backslashAtEnd},
+                      BadCase{"\\\\\\", backslashAtEnd}, BadCase{"a\\qb\\x", unknownQ}));
+
+// Read a byte at a time, each key comes at the byte that completes it, so a
+// script that arrives slowly is played as it comes; a pause waits for the
+// key after it, or the end.
+TEST(KeyScriptParser, GivesEachKeyAtItsLastByte)
+{
+    const std::string text = "a\\x41\\p3;\\p2;b\\e\\p7;";
+    platform::KeyScriptParser parser;
+    std::vector<std::string> given;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (auto step = platform::takeKeyByte(&parser, text[i])) given.push_back(std::to_string(i) + describe({*step}));
+    }
+    if (auto pause = platform::endKeyScript(&parser)) given.push_back("end" + describe({*pause}));
+    EXPECT_EQ(parser.error, "");
+    EXPECT_EQ(given, (std::vector<std::string>{"0[0 97]", "4[0 65]", "13[5 98]", "15[0 27]", "end[7 -]"}));
+}
+
+// Nothing more comes once a byte is found wrong, the end included.
+TEST(KeyScriptParser, StopsAtTheFirstFault)
+{
+    platform::KeyScriptParser parser;
+    EXPECT_TRUE(platform::takeKeyByte(&parser, '1'));
+    EXPECT_FALSE(platform::takeKeyByte(&parser, '\\'));
+    EXPECT_FALSE(platform::takeKeyByte(&parser, 'q'));
+    EXPECT_EQ(parser.error, unknownQ);
+    EXPECT_FALSE(platform::takeKeyByte(&parser, '2'));
+    EXPECT_FALSE(platform::endKeyScript(&parser));
+    EXPECT_EQ(parser.error, unknownQ);
+}
 
 // What the frame loop sees, poll by poll: '.' a poll that finds nothing, the
 // character read after a poll that finds one, '!' the poll that breaks the run.

@@ -17,60 +17,112 @@ int hexDigit(char c)
     return -1;
 }
 
+constexpr const char* hexNeedsDigits = "\\x needs two hex digits";
+constexpr const char* pauseNeedsNumber = "\\p needs a number and a ';'";
+
 }  // namespace
+
+std::optional<KeyStep> takeKeyByte(KeyScriptParser* parser, char byte)
+{
+    using Within = KeyScriptParser::Within;
+    auto fail = [&](std::string message) -> std::optional<KeyStep> {
+        parser->error = std::move(message);
+        return std::nullopt;
+    };
+    auto type = [&](std::uint8_t character) -> std::optional<KeyStep> {
+        KeyStep step{parser->pause, character};
+        parser->pause = 0;
+        parser->within = Within::text;
+        return step;
+    };
+    if (!parser->error.empty()) return std::nullopt;
+    switch (parser->within) {
+    case Within::text:
+        if (byte != '\\') return type(static_cast<std::uint8_t>(byte));
+        parser->within = Within::escape;
+        return std::nullopt;
+    case Within::escape:
+        switch (byte) {
+        case 'e':
+            return type(escapeKey);
+        case '\\':
+            return type('\\');
+        case 'x':
+            parser->within = Within::hexHigh;
+            return std::nullopt;
+        case 'p':
+            parser->within = Within::pauseNumber;
+            parser->polls = 0;
+            parser->digits = false;
+            return std::nullopt;
+        default:
+            return fail(std::string("unknown escape \\") + byte);
+        }
+    case Within::hexHigh:
+    case Within::hexLow: {
+        int digit = hexDigit(byte);
+        if (digit < 0) return fail(hexNeedsDigits);
+        if (parser->within == Within::hexLow) return type(static_cast<std::uint8_t>(parser->high * 16 + digit));
+        parser->high = digit;
+        parser->within = Within::hexLow;
+        return std::nullopt;
+    }
+    case Within::pauseNumber:
+        if (byte == ';') {
+            if (!parser->digits) return fail(pauseNeedsNumber);
+            parser->pause = static_cast<std::uint32_t>(std::min<std::uint64_t>(parser->polls + parser->pause, 0xFFFFFFFFu));
+            parser->within = Within::text;
+            return std::nullopt;
+        }
+        if (byte < '0' || byte > '9') return fail(pauseNeedsNumber);
+        parser->polls = parser->polls * 10 + static_cast<std::uint64_t>(byte - '0');
+        parser->digits = true;
+        // Too long only if a ';' ends it; a number that never ends is not one.
+        if (parser->polls > 0xFFFFFFFFu) parser->within = Within::pauseTooLong;
+        return std::nullopt;
+    case Within::pauseTooLong:
+        if (byte == ';') return fail("\\p pause is too long");
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<KeyStep> endKeyScript(KeyScriptParser* parser)
+{
+    using Within = KeyScriptParser::Within;
+    if (!parser->error.empty()) return std::nullopt;
+    switch (parser->within) {
+    case Within::text:
+        break;
+    case Within::escape:
+        parser->error = "a backslash ends the key text";
+        return std::nullopt;
+    case Within::hexHigh:
+    case Within::hexLow:
+        parser->error = hexNeedsDigits;
+        return std::nullopt;
+    case Within::pauseNumber:
+    case Within::pauseTooLong:
+        parser->error = pauseNeedsNumber;
+        return std::nullopt;
+    }
+    if (parser->pause == 0) return std::nullopt;
+    KeyStep pause{parser->pause, std::nullopt};
+    parser->pause = 0;
+    return pause;
+}
 
 std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::string* error)
 {
-    auto fail = [&](std::string message) -> std::optional<std::vector<KeyStep>> {
-        if (error) *error = std::move(message);
-        return std::nullopt;
-    };
+    KeyScriptParser parser;
     std::vector<KeyStep> steps;
-    std::uint32_t pause = 0;
-    auto type = [&](std::uint8_t character) {
-        steps.push_back({pause, character});
-        pause = 0;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            type(static_cast<std::uint8_t>(text[i]));
-            continue;
-        }
-        if (++i == text.size()) return fail("a backslash ends the key text");
-        switch (text[i]) {
-        case 'e':
-            type(escapeKey);
-            break;
-        case '\\':
-            type('\\');
-            break;
-        case 'x': {
-            int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
-            int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
-            if (high < 0 || low < 0) return fail("\\x needs two hex digits");
-            type(static_cast<std::uint8_t>(high * 16 + low));
-            i += 2;
-            break;
-        }
-        case 'p': {
-            std::size_t end = text.find(';', i + 1);
-            if (end == std::string_view::npos || end == i + 1) return fail("\\p needs a number and a ';'");
-            std::uint64_t polls = 0;
-            for (std::size_t d = i + 1; d < end; ++d) {
-                if (text[d] < '0' || text[d] > '9') return fail("\\p needs a number and a ';'");
-                polls = polls * 10 + static_cast<std::uint64_t>(text[d] - '0');
-                if (polls > 0xFFFFFFFFu) return fail("\\p pause is too long");
-            }
-            pause = static_cast<std::uint32_t>(std::min<std::uint64_t>(polls + pause, 0xFFFFFFFFu));
-            i = end;
-            break;
-        }
-        default:
-            return fail(std::string("unknown escape \\") + text[i]);
-        }
+    for (char byte : text) {
+        if (auto step = takeKeyByte(&parser, byte)) steps.push_back(*step);
     }
-    if (pause > 0) steps.push_back({pause, std::nullopt});
-    return steps;
+    if (auto pause = endKeyScript(&parser)) steps.push_back(*pause);
+    if (parser.error.empty()) return steps;
+    if (error) *error = std::move(parser.error);
+    return std::nullopt;
 }
 
 namespace {

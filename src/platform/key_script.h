@@ -20,6 +20,25 @@ struct KeyStep {
     std::optional<std::uint8_t> character;
 };
 
+// A key script read a byte at a time, so that a script of any length is
+// played as it is read. What it holds between bytes is a few numbers.
+struct KeyScriptParser {
+    enum class Within { text, escape, hexHigh, hexLow, pauseNumber, pauseTooLong };
+    Within within = Within::text;
+    int high = 0;                // of \xHH, once read
+    std::uint64_t polls = 0;     // of \pN; so far
+    bool digits = false;         // \pN; has a digit
+    std::uint32_t pause = 0;     // polls before the next key
+    std::string error;           // once set, the parser takes no more
+};
+
+// The next byte of the text: a step once it completes a key. On a malformed
+// escape, nothing, with the reason in `error`.
+std::optional<KeyStep> takeKeyByte(KeyScriptParser* parser, char byte);
+// The end of the text: the pause after the last key, if any. An escape cut
+// short sets `error`.
+std::optional<KeyStep> endKeyScript(KeyScriptParser* parser);
+
 // Returns nothing for a malformed escape; `error` then says what is wrong.
 std::optional<std::vector<KeyStep>> parseKeyScript(std::string_view text, std::string* error = nullptr);
 

@@ -1,9 +1,11 @@
 // spritedemo-capture: runs the demo on the headless backend and writes what
 // it showed as PNG frames and/or an animated GIF.
 #include "install_layout.h"
+#include "keys_file.h"
 #include "options.h"
 #include "progress.h"
 #include "recorder.h"
+#include "signals.h"
 
 #include "app/program.h"
 #include "platform/headless/headless.h"
@@ -41,6 +43,13 @@ int usageError(const std::string& error)
     return 2;
 }
 
+int keysFileFailure(const capture::KeysFileError& failure)
+{
+    if (failure.usage) return usageError(failure.what());
+    std::fprintf(stderr, "spritedemo-capture: %s\n", failure.what());
+    return 1;
+}
+
 // A report on standard output that cannot be written is a failure too.
 int finishStandardOutput(int status)
 {
@@ -59,6 +68,7 @@ int main(int argc, char** argv)
     // limit and no such signal.)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    capture::endCleanlyOnSignals();
     std::string error;
     auto options = capture::parseOptions(std::vector<std::string_view>(argv + 1, argv + argc), &error);
     if (!options) return usageError(error);
@@ -66,15 +76,18 @@ int main(int argc, char** argv)
         std::fputs(capture::usageText, stdout);
         return finishStandardOutput(0);
     }
+    capture::KeysFile keysFile;
+    std::uint64_t stepFrames = 0;
     if (options->keysFile) {
-        bool usage = false;
-        auto keys = capture::readKeysFile(*options->keysFile, &error, &usage);
-        if (!keys && usage) return usageError(error);
-        if (!keys) {
-            std::fprintf(stderr, "spritedemo-capture: %s\n", error.c_str());
-            return 1;
+        try {
+            capture::openKeysFile(&keysFile, *options->keysFile);
+            bool whole = capture::readAhead(&keysFile, [&stepFrames](const platform::KeyStep& step) {
+                stepFrames = capture::addStepFrames(stepFrames, step);
+            });
+            if (!whole) stepFrames = capture::unknownStepFrames;
+        } catch (const capture::KeysFileError& failure) {
+            return keysFileFailure(failure);
         }
-        options->keys = std::move(*keys);
     }
 
     enterPictureFolder(&*options);
@@ -82,12 +95,14 @@ int main(int argc, char** argv)
     recorder.pngFolder = options->pngFolder;
     recorder.gifFile = options->gifFile;
     recorder.scale = options->scale;
-    recorder.nameDigits = capture::frameNameDigits(options->keys, options->idlePolls);
+    recorder.nameDigits = options->keysFile ? capture::frameNameDigits(stepFrames, options->idlePolls)
+                                            : capture::frameNameDigits(options->keys, options->idlePolls);
     capture::Progress progress;
     // The frame buffers came from the static initialiser before main; the
     // session leaves them be.
     headless::Session session;
     session.keys = std::move(options->keys);
+    if (options->keysFile) session.moreKeys = [&keysFile] { return capture::nextKeyStep(&keysFile); };
     session.idlePolls = options->idlePolls;
     session.keep = headless::KeepFrames::none;
     session.onFrame = [&recorder, &progress](const headless::ShownFrame& frame) {
@@ -111,7 +126,13 @@ int main(int argc, char** argv)
         capture::discardRecorder(&recorder);
         std::fprintf(stderr, "spritedemo-capture: %s\n", failure.what());
         status = 1;
+    } catch (const capture::KeysFileError& failure) {
+        capture::endProgress(&progress);
+        capture::discardRecorder(&recorder);
+        if (failure.usage) capture::withdrawFrames(&recorder);
+        status = keysFileFailure(failure);
     }
+    capture::closeKeysFile(&keysFile);
     // Released so that a leak check does not count the first picture's
     // pixels, which nothing refers to once the second is loaded.
     headless::end();

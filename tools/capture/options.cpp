@@ -3,17 +3,9 @@
 #include "image.h"
 #include "platform/utf8_path.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <set>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace capture {
 
@@ -30,22 +22,6 @@ const char* const usageText =
     "               5x6 for the window's 4:3 shape\n";
 
 namespace {
-
-// The key file's bytes as they are, from a file or the standard input.
-std::FILE* openKeys(const std::filesystem::path& path, bool standardInput)
-{
-#ifdef _WIN32
-    // Windows' C library would end a text stream at ^Z and drop the
-    // carriage returns; its wide-character calls take a name in any script.
-    if (standardInput) {
-        _setmode(_fileno(stdin), _O_BINARY);
-        return stdin;
-    }
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return standardInput ? stdin : std::fopen(path.c_str(), "rb");
-#endif
-}
 
 // Decimal digits only, no sign, within `limit`.
 std::optional<std::uint64_t> number(std::string_view text, std::uint64_t limit)
@@ -126,34 +102,6 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
         }
     }
     return options;
-}
-
-std::optional<std::vector<platform::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
-                                                           bool* usage)
-{
-    *usage = false;
-    bool standardInput = path == "-";
-    std::FILE* file = openKeys(path, standardInput);
-    std::string text;
-    int failure = file ? 0 : errno;
-    if (file) {
-        char chunk[65536];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file)) text.append(chunk, n);
-        if (std::ferror(file)) failure = errno ? errno : EIO;
-        if (!standardInput) std::fclose(file);
-    }
-    std::string name = standardInput ? "the standard input" : path.string();
-    if (failure != 0) {
-        *error = "cannot read " + name + ": " + std::strerror(failure);
-        return std::nullopt;
-    }
-    std::string why;
-    auto keys = platform::parseKeyScript(text, &why);
-    if (!keys) {
-        *error = "--keys-file " + name + ": " + why;
-        *usage = true;
-    }
-    return keys;
 }
 
 }  // namespace capture

@@ -30,12 +30,6 @@ struct Options {
 // reason in `error`.
 std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments, std::string* error);
 
-// The keys of a --keys-file, in the notation of --keys. Nothing when it
-// cannot be read or holds a bad escape, with the reason in `error` and, in
-// `usage`, whether it was the escape.
-std::optional<std::vector<platform::KeyStep>> readKeysFile(const std::filesystem::path& path, std::string* error,
-                                                           bool* usage);
-
 extern const char* const usageText;
 
 }  // namespace capture

@@ -32,21 +32,32 @@ std::string pngName(std::size_t frame, std::size_t digits)
     return name;
 }
 
-std::size_t frameNameDigits(const std::vector<platform::KeyStep>& keys, std::uint32_t idlePolls)
+std::uint64_t addStepFrames(std::uint64_t frames, const platform::KeyStep& step)
+{
+    return saturatedSum(frames, std::uint64_t{step.pausePolls} + 2);
+}
+
+std::size_t frameNameDigits(std::uint64_t stepFrames, std::uint32_t idlePolls)
 {
     // The frame at the first poll, the idle polls and the poll that ends the run.
-    std::uint64_t frames = saturatedSum(idlePolls, 2);
-    for (const platform::KeyStep& step : keys) frames = saturatedSum(frames, std::uint64_t{step.pausePolls} + 2);
+    std::uint64_t frames = saturatedSum(stepFrames, saturatedSum(idlePolls, 2));
     std::size_t digits = 1;
     for (std::uint64_t last = frames - 1; last >= 10; last /= 10) ++digits;
     return std::max<std::size_t>(digits, 4);
+}
+
+std::size_t frameNameDigits(const std::vector<platform::KeyStep>& keys, std::uint32_t idlePolls)
+{
+    std::uint64_t frames = 0;
+    for (const platform::KeyStep& step : keys) frames = addStepFrames(frames, step);
+    return frameNameDigits(frames, idlePolls);
 }
 
 void openRecorder(Recorder* recorder)
 {
     if (recorder->pngFolder) {
         std::error_code failure;
-        std::filesystem::create_directories(*recorder->pngFolder, failure);
+        recorder->madeFolder = std::filesystem::create_directories(*recorder->pngFolder, failure);
         if (failure || !std::filesystem::is_directory(*recorder->pngFolder)) {
             throw OutputError("cannot make the folder " + recorder->pngFolder->string() +
                               (failure ? ": " + failure.message() : ": a file of that name is in the way"));
@@ -80,5 +91,20 @@ void closeRecorder(Recorder* recorder)
 }
 
 void discardRecorder(Recorder* recorder) { discardOutput(&recorder->gifOutput); }
+
+void withdrawFrames(Recorder* recorder)
+{
+    if (!recorder->pngFolder) return;
+    for (std::size_t frame = 0; frame < recorder->frames; ++frame) {
+        std::filesystem::path path = *recorder->pngFolder / pngName(frame, recorder->nameDigits);
+        // Only the files this run put there: a link or a pipe of that name is not one.
+        std::error_code failure;
+        if (std::filesystem::symlink_status(path, failure).type() == std::filesystem::file_type::regular) {
+            std::filesystem::remove(path, failure);
+        }
+    }
+    std::error_code failure;
+    if (recorder->madeFolder) std::filesystem::remove(*recorder->pngFolder, failure);  // if nothing else is in it
+}
 
 }  // namespace capture

@@ -25,6 +25,7 @@ struct Recorder {
     PixelScale scale;
     std::size_t nameDigits = 4;  // see frameNameDigits
     std::size_t frames = 0;
+    bool madeFolder = false;  // the PNG folder was not there before the run
     OutputFile gifOutput;
     GifEncoder gif;
 };
@@ -38,6 +39,11 @@ std::string pngName(std::size_t frame, std::size_t digits = 4);
 // frame per poll of the keyboard and one more per Space, so it shows at
 // most the polls the script and the idle polls allow, and one per key.
 std::size_t frameNameDigits(const std::vector<platform::KeyStep>& keys, std::uint32_t idlePolls);
+// The same from the most frames the steps can show, summed by
+// addStepFrames; a script of unknown length can show any number.
+std::uint64_t addStepFrames(std::uint64_t frames, const platform::KeyStep& step);
+std::size_t frameNameDigits(std::uint64_t stepFrames, std::uint32_t idlePolls);
+constexpr std::uint64_t unknownStepFrames = ~std::uint64_t{0};
 
 // Makes the PNG folder and opens the GIF. Throws OutputError.
 void openRecorder(Recorder* recorder);
@@ -47,5 +53,8 @@ void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette& 
 void closeRecorder(Recorder* recorder);
 // After a failure: the GIF begun is removed.
 void discardRecorder(Recorder* recorder);
+// After a script found bad part way: the PNG frames written are removed too,
+// so that it leaves what a bad script found at once leaves, nothing.
+void withdrawFrames(Recorder* recorder);
 
 }  // namespace capture

@@ -42,11 +42,27 @@ State& state()
     return instance;
 }
 
+// Starts the pause of the step at nextKey, fetching it first where the
+// steps given are used up and the session reads more.
+void startStep(State& s)
+{
+    if (s.nextKey == s.session.keys.size() && s.session.moreKeys) {
+        s.session.keys.clear();
+        s.nextKey = 0;
+        if (std::optional<platform::KeyStep> step = s.session.moreKeys()) {
+            s.session.keys.push_back(*step);
+        } else {
+            s.session.moreKeys = nullptr;
+        }
+    }
+    s.pauseLeft = s.nextKey < s.session.keys.size() ? s.session.keys[s.nextKey].pausePolls : 0;
+}
+
 // Moves on to the next step of the script and starts its pause.
 void advance(State& s)
 {
     ++s.nextKey;
-    s.pauseLeft = s.nextKey < s.session.keys.size() ? s.session.keys[s.nextKey].pausePolls : 0;
+    startStep(s);
 }
 
 }  // namespace
@@ -57,13 +73,13 @@ void begin(Session session)
     State& s = state();
     s.session = std::move(session);
     s.nextKey = 0;
-    s.pauseLeft = s.session.keys.empty() ? 0 : s.session.keys[0].pausePolls;
     s.idleLeft = s.session.idlePolls;
     platform::resetMachine();
     s.frames.clear();
     s.frameCount = 0;
     s.requests = 0;
     s.inSession = true;
+    startStep(s);  // last: a script read as it plays may throw
 }
 
 void end()

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace headless {
@@ -30,6 +31,9 @@ enum class KeepFrames { all, last, none };
 
 struct Session {
     std::vector<platform::KeyStep> keys;  // a key script, parsed
+    // Once `keys` are used up, asked for each further step: a script read
+    // as it is played. Nothing: the script is over.
+    std::function<std::optional<platform::KeyStep>()> moreKeys;
     // Once the keys are used up, this many further polls find no key; the
     // poll after them ends the run as Ctrl-Break would.
     std::uint32_t idlePolls = 0;

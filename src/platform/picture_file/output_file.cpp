@@ -3,6 +3,7 @@
 #include "platform/utf8_path.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -28,6 +29,60 @@ int createNew(const std::filesystem::path& name)
 #endif
 }
 
+// An existing file opened for writing as it is: a pipe or a device.
+int openDirect(const std::filesystem::path& name)
+{
+#ifdef _WIN32
+    return _wopen(name.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    return open(name.c_str(), O_WRONLY | O_CLOEXEC);
+#endif
+}
+
+// The names of the temporary files not yet committed, for a signal handler
+// to remove: copies in fixed places, each marked in use only once complete.
+using NameCharacter = std::filesystem::path::value_type;
+constexpr std::size_t heldNames = 8;
+constexpr std::size_t longestHeldName = 4096;
+NameCharacter heldName[heldNames][longestHeldName];
+volatile std::sig_atomic_t heldInUse[heldNames];
+
+// Held before the file is made, so that no signal comes between the two;
+// the name is this process's own, so removing it before it exists is safe.
+void hold(OutputFile* file)
+{
+    const auto& name = file->temporary.native();
+    if (name.size() >= longestHeldName) return;  // not removed on a signal; written all the same
+    for (std::size_t slot = 0; slot < heldNames; ++slot) {
+        if (heldInUse[slot]) continue;
+        std::copy(name.begin(), name.end(), heldName[slot]);
+        heldName[slot][name.size()] = 0;
+        heldInUse[slot] = 1;
+        file->held = static_cast<int>(slot);
+        return;
+    }
+}
+
+void letGo(OutputFile* file)
+{
+    if (file->held >= 0) heldInUse[file->held] = 0;
+    file->held = -1;
+}
+
+// A symbolic link's file, through every link in a chain. A loop stays a
+// link, for opening it to report.
+std::filesystem::path followLinks(std::filesystem::path path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code failure;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, failure))) return path;
+        std::filesystem::path named = std::filesystem::read_symlink(path, failure);
+        if (failure) return path;
+        path = named.is_absolute() ? named : path.parent_path() / named;
+    }
+    return path;
+}
+
 [[noreturn]] void failed(OutputFile* file, int error)
 {
     discardOutput(file);
@@ -39,18 +94,31 @@ int createNew(const std::filesystem::path& name)
 void openOutput(OutputFile* file, const std::filesystem::path& path)
 {
     file->path = path;
-    // Hidden, beside the final name (a rename does not cross file systems),
-    // and made anew: O_EXCL never writes through a name that is there.
-    std::filesystem::path folder = path.parent_path();
+    file->target = followLinks(path);
+    const std::filesystem::path& target = file->target;
+    std::error_code failure;
+    std::filesystem::file_status status = std::filesystem::status(target, failure);
+    if (failure && failure != std::errc::no_such_file_or_directory) failed(file, failure.value());
+    if (std::filesystem::is_directory(status)) failed(file, EISDIR);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        file->descriptor = openDirect(target);
+        if (file->descriptor < 0) failed(file, errno);
+        return;
+    }
+    // Hidden, beside the file replaced (a rename does not cross file
+    // systems), and made anew: O_EXCL never writes through a name that is there.
+    std::filesystem::path folder = target.parent_path();
     std::string base(".");
-    base += path.filename().string();
+    base += target.filename().string();
     base += '.';
     base += std::to_string(getpid());
     base += '.';
     for (int attempt = 0;; ++attempt) {
         file->temporary = folder / platform::pathFromUtf8(base + std::to_string(attempt));
+        hold(file);
         file->descriptor = createNew(file->temporary);
         if (file->descriptor >= 0) return;
+        letGo(file);
         if (errno != EEXIST || attempt == 100) {
             file->temporary.clear();
             failed(file, errno);
@@ -75,10 +143,12 @@ void commitOutput(OutputFile* file)
     int descriptor = file->descriptor;
     file->descriptor = -1;
     if (close(descriptor) != 0) failed(file, errno);
-    // Over a file of that name, on Windows too.
+    if (file->temporary.empty()) return;  // written directly
+    // Over the file it replaces, on Windows too.
     std::error_code renamed;
-    std::filesystem::rename(file->temporary, file->path, renamed);
+    std::filesystem::rename(file->temporary, file->target, renamed);
     if (renamed) failed(file, renamed.value());
+    letGo(file);
     file->temporary.clear();
 }
 
@@ -88,6 +158,7 @@ void discardOutput(OutputFile* file)
     file->descriptor = -1;
     std::error_code ignored;
     if (!file->temporary.empty()) std::filesystem::remove(file->temporary, ignored);
+    letGo(file);
     file->temporary.clear();
 }
 
@@ -97,6 +168,17 @@ void writeWholeFile(const std::filesystem::path& path, const std::uint8_t* bytes
     openOutput(&file, path);
     writeOutput(&file, bytes, count);
     commitOutput(&file);
+}
+
+void removeTemporaryFiles()
+{
+    for (std::size_t slot = 0; slot < heldNames; ++slot) {
+#ifdef _WIN32
+        if (heldInUse[slot]) _wunlink(heldName[slot]);
+#else
+        if (heldInUse[slot]) unlink(heldName[slot]);
+#endif
+    }
 }
 
 }  // namespace capture

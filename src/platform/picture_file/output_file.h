@@ -2,6 +2,9 @@
 // temporary file beside it, renamed over the name at the end, removed if
 // anything fails, so that a full disk or a file size limit leaves no damaged
 // file under the final name (and an earlier one of that name as it was).
+// A symbolic link is followed: the file it names is the one replaced, in its
+// own folder. A pipe or a device is no file to replace: it is written as it
+// is, as a shell's redirection would.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +21,10 @@ struct OutputError : std::runtime_error {
 
 struct OutputFile {
     std::filesystem::path path;
-    std::filesystem::path temporary;
+    std::filesystem::path target;     // the file written: path, past any links
+    std::filesystem::path temporary;  // empty when written directly
     int descriptor = -1;
+    int held = -1;  // its place among the temporary files a signal removes
 };
 
 // Each throws OutputError ("cannot write x.gif: Permission denied") and then
@@ -33,5 +38,9 @@ void discardOutput(OutputFile* file);
 
 // A whole file at once.
 void writeWholeFile(const std::filesystem::path& path, const std::uint8_t* bytes, std::size_t count);
+
+// Removes the temporary file of every output not yet committed, with only
+// calls that a signal handler may make: for a program that a signal ends.
+void removeTemporaryFiles();
 
 }  // namespace capture
