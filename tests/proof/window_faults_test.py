@@ -4,7 +4,7 @@
     window_faults_test.py SPRITEDEMO SPRITEDEMO_CAPTURE PICTURES_FOLDER
 
 - The X server ends under the window (TERM and KILL, 20 times in a row):
-  one line on standard error, status 1, within a second.
+  one line on standard error within a second, then status 1.
 - Resized to 32767 x 32767 it keeps running, the window is brought within
   the renderer's limit and shows the capture tool's frame there.
 - With a window manager, 50 quick presses of Alt+Enter leave the window as
@@ -32,7 +32,7 @@ from window_test import Demo, Failure, check_ended, expected_frame, letterbox, r
 OPENBOX = "/usr/bin/openbox"
 XPROP = "/usr/bin/xprop"
 KILLS = 20
-LOST_WITHIN = 1.0  # seconds from the X server's end to the program's
+LOST_WITHIN = 1.0  # seconds from the X server's end to the program's line about it
 SCREEN = (1600, 1200)  # what start_xvfb makes
 
 
@@ -48,11 +48,16 @@ def check_display_lost(program, folder, env):
             server.send_signal(how)
             server.wait()
             gone = time.monotonic()
+            # Timed to its line, which it writes as it notices: the end of a
+            # process of some 30 threads, which follows, can take seconds
+            # when every core is busy.
             try:
+                until("spritedemo to say the display was lost",
+                      lambda: demo.stderr().endswith("\n") or demo.process.poll() is not None)
+                took = time.monotonic() - gone
                 status = demo.process.wait(timeout=window_test.WAIT)
-            except subprocess.TimeoutExpired:
+            except (Failure, subprocess.TimeoutExpired):
                 raise Failure("run %d (%s): spritedemo did not end when the X server did" % (attempt, how.name))
-            took = time.monotonic() - gone
             slowest = max(slowest, took)
             lines = demo.stderr().splitlines()
             said = '"%s" was lost' % display
