@@ -142,8 +142,18 @@ def check_huge_window(program, folder, env, expected, scratch):
     print("ok: resized to 32767x32767 the window came back to %dx%d and shows the frame there" % size)
 
 
+def keys_taken(demo):
+    """Waits until the program has taken every key sent so far. It takes
+    them in order, and the scene stands still until a key moves it: once a
+    "1" sent after them has changed the frame shown, the others are done."""
+    before = demo.frames_shown()[-1]
+    demo.keys(["1"])
+    until("the program to take the keys sent", lambda: demo.frames_shown()[-1] != before)
+
+
 def settled(demo):
-    """The window's size once it has stopped changing for a second. While
+    """The window's size once it has stopped changing for a second, for
+    the window manager to answer the program's last requests. While
     the window manager takes it in and out of full screen, a query can find
     no size for a moment: that counts as a change, until the wait is over."""
     last, since = None, time.monotonic()
@@ -183,6 +193,7 @@ def check_quick_full_screen(program, folder, env):
                 done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
                 if done.returncode != 0:
                     raise Failure("xdotool key failed: " + done.stderr)
+                keys_taken(demo)
                 size = settled(demo)
                 if size != expected:
                     raise Failure("after %d quick Alt+Enter the window is %dx%d, not %dx%d"

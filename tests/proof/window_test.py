@@ -133,17 +133,19 @@ class Demo:
         return run([XDOTOOL, *arguments], env=self.env)
 
     def frames_shown(self):
+        """The hash of each frame shown so far, as the frame log has them."""
         if not os.path.exists(self.frame_log):
-            return 0
+            return []
         with open(self.frame_log) as log:
-            return sum(1 for line in log if line.startswith("frame "))
+            # A line being written has no newline yet.
+            return [line.split()[1] for line in log if line.startswith("frame ") and line.endswith("\n")]
 
     def drawn_window(self):
         """The program's window once it has shown a frame, looked for only
         then: by that frame the renderer is set up in its lasting window."""
         if self.process.poll() is not None:
             raise Failure("spritedemo ended before its window opened: " + self.stderr())
-        return self.frames_shown() > 0 and self.find_window()
+        return bool(self.frames_shown()) and self.find_window()
 
     def find_window(self):
         if self.process.poll() is not None:
