@@ -17,6 +17,7 @@ Exits 0 when all holds, 1 when something does not.
 """
 import os
 import resource
+import select
 import shutil
 import socket
 import subprocess
@@ -73,6 +74,16 @@ def cut(sock):
         return True
     except socket.timeout:
         return False
+
+
+def closed_by_server(sock):
+    """Whether the server has ended the connection, asked without waiting."""
+    if not select.select([sock], [], [], 0)[0]:
+        return False
+    try:
+        return sock.recv(1, socket.MSG_PEEK) == b""
+    except (ConnectionResetError, BrokenPipeError):
+        return True
 
 
 def stop(server, connections):
@@ -141,13 +152,18 @@ def check_half_sent(script, folder):
             sock = connect(port)
             sock.sendall(b"GET /spritedemo.html HTTP/1.0\r\n")  # and never the rest
             idle.append(sock)
+        # Asked before each byte: on a busy machine the 500 connections can
+        # take longer than the server's limit, and a byte sent after the cut
+        # may still be taken by the socket.
         for byte in b"GET /spritedemo.html HTTP/1.0\r\nX: " + b"y" * 40:
+            if closed_by_server(trickle):
+                break
+            if time.monotonic() - began > CUT_WITHIN:
+                raise Failure("a request sent a byte at a time was not cut in %.0f s" % CUT_WITHIN)
             try:
                 trickle.send(bytes([byte]))
             except OSError:
                 break
-            if time.monotonic() - began > CUT_WITHIN:
-                raise Failure("a request sent a byte at a time was not cut in %.0f s" % CUT_WITHIN)
             time.sleep(0.25)
         status, _ = get(port, b"/spritedemo.html")
         if status != 200:

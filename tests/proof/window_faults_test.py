@@ -42,7 +42,7 @@ from window_test import Demo, Failure, check_ended, expected_frame, letterbox, r
 OPENBOX = "/usr/bin/openbox"
 XPROP = "/usr/bin/xprop"
 KILLS = 20
-LOST_WITHIN = 1.0  # seconds from the X server's end to the program's
+LOST_WITHIN = 1.0  # seconds from the X server's end to the program's line about it
 SCREEN = (1600, 1200)  # what start_xvfb makes
 STARTS = 10
 
@@ -104,11 +104,16 @@ def check_display_lost(program, folder, env):
             server.send_signal(how)
             server.wait()
             gone = time.monotonic()
+            # Timed to its line, which it writes as it notices: the end of a
+            # process of some 30 threads, which follows, can take seconds
+            # when every core is busy.
             try:
+                until("spritedemo to say the display was lost",
+                      lambda: demo.stderr().endswith("\n") or demo.process.poll() is not None)
+                took = time.monotonic() - gone
                 status = demo.process.wait(timeout=window_test.WAIT)
-            except subprocess.TimeoutExpired:
+            except (Failure, subprocess.TimeoutExpired):
                 raise Failure("run %d (%s): spritedemo did not end when the X server did" % (attempt, how.name))
-            took = time.monotonic() - gone
             slowest = max(slowest, took)
             lines = demo.stderr().splitlines()
             said = '"%s" was lost' % display
@@ -235,6 +240,15 @@ def check_huge_window(program, folder, env, expected, scratch):
     print("ok: resized to 32767x32767 the window came back to %dx%d and shows the frame there" % size)
 
 
+def keys_taken(demo):
+    """Waits until the program has taken every key sent so far. It takes
+    them in order, and the scene stands still until a key moves it: once a
+    "1" sent after them has changed the frame shown, the others are done."""
+    before = demo.frames_shown()[-1]
+    demo.keys(["1"])
+    until("the program to take the keys sent", lambda: demo.frames_shown()[-1] != before)
+
+
 def settled(demo, measure=geometry):
     """The window's size (or what `measure` gives) once it has stopped
     changing for a second. While
@@ -287,6 +301,7 @@ def check_quick_full_screen(program, folder, env):
             done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
             if done.returncode != 0:
                 raise Failure("xdotool key failed: " + done.stderr)
+            keys_taken(demo)
             size = settled(demo)
             if size != expected:
                 raise Failure("after %d quick Alt+Enter the window is %dx%d, not %dx%d"

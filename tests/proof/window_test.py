@@ -103,20 +103,49 @@ class Demo:
         # xdotool matches a POSIX extended regular expression.
         self.title = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
         self.err_path = os.path.join(log_folder or folder, "stderr.txt")
+        # The frame log says when the program has drawn into its window. A
+        # window found by its title alone may be one that SDL maps and then
+        # replaces while it sets up the renderer, which a busy machine keeps
+        # on the screen long enough to be found.
+        self.frame_log = env.get("SPRITEDEMO_FRAME_LOG") or os.path.join(log_folder or folder, "frames-shown.log")
+        if os.path.exists(self.frame_log):
+            os.remove(self.frame_log)
         with open(self.err_path, "w") as err:
             command = program if isinstance(program, list) else [program]
-            self.process = subprocess.Popen(command, cwd=folder, env=env, preexec_fn=preexec_fn,
-                                            stdout=subprocess.DEVNULL, stderr=err)
-        self.window = until("the window", self.find_window)
+            self.process = subprocess.Popen(command, cwd=folder, env=dict(env, SPRITEDEMO_FRAME_LOG=self.frame_log),
+                                            preexec_fn=preexec_fn, stdout=subprocess.DEVNULL, stderr=err)
+        self.window = until("the window", self.drawn_window)
         if window_manager:
-            self.xdotool("windowactivate", "--sync", self.window)
+            self.must("windowactivate", "--sync", self.window)
         else:
             # No window manager: the pointer in the window gives it the keyboard.
-            self.xdotool("mousemove", "--window", self.window, "100", "100")
-            self.xdotool("windowfocus", self.window)
+            self.must("mousemove", "--window", self.window, "100", "100")
+            self.must("windowfocus", self.window)
+
+    def must(self, *arguments):
+        """An xdotool command that has to work for the test to mean anything."""
+        done = self.xdotool(*arguments)
+        if done.returncode != 0 or "X Error" in done.stderr:
+            raise Failure("xdotool %s failed: %s" % (" ".join(arguments), done.stderr.strip()))
+        return done
 
     def xdotool(self, *arguments):
         return run([XDOTOOL, *arguments], env=self.env)
+
+    def frames_shown(self):
+        """The hash of each frame shown so far, as the frame log has them."""
+        if not os.path.exists(self.frame_log):
+            return []
+        with open(self.frame_log) as log:
+            # A line being written has no newline yet.
+            return [line.split()[1] for line in log if line.startswith("frame ") and line.endswith("\n")]
+
+    def drawn_window(self):
+        """The program's window once it has shown a frame, looked for only
+        then: by that frame the renderer is set up in its lasting window."""
+        if self.process.poll() is not None:
+            raise Failure("spritedemo ended before its window opened: " + self.stderr())
+        return bool(self.frames_shown()) and self.find_window()
 
     def find_window(self):
         if self.process.poll() is not None:

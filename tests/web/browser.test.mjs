@@ -549,6 +549,15 @@ test('the page fits phones and a desktop: the picture as large as it can be, the
     }
 });
 
+// Waits until the page has drawn `count` more frames: counted in frames, not
+// in time, so that a busy machine that draws them late still has them all.
+function framesDrawn(page, count) {
+    return page.evaluate((count) => new Promise((resolve) => {
+        const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+        next(count);
+    }), count);
+}
+
 test('the keys and the picture neither scroll nor zoom the page, nor open a menu', async () => {
     const { context, page, cdp } = await newPhonePage(phones.portrait);
     await openPage(page);
@@ -558,7 +567,7 @@ test('the keys and the picture neither scroll nor zoom the page, nor open a menu
             await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: from.x, y: from.y - 30 * step }] });
         }
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-        await page.waitForTimeout(300);  // lets a fling settle, had there been one
+        await framesDrawn(page, 10);  // a scroll, or a fling, the drag began has moved the page by then
         return page.evaluate(() => window.scrollY);
     };
     const canvasBox = await page.locator('#canvas').boundingBox();
@@ -566,8 +575,9 @@ test('the keys and the picture neither scroll nor zoom the page, nor open a menu
     assert.equal(await drag({ x: canvasBox.x + canvasBox.width / 2, y: canvasBox.y + canvasBox.height - 10 }), 0,
         'a drag on the picture scrolled the page');
     const tableBox = await page.locator('table').boundingBox();
-    assert.ok(await drag({ x: tableBox.x + 100, y: Math.min(tableBox.y + 40, phones.portrait.height - 20) }) > 0,
-        'a drag on the text did not scroll the page either: the test shows nothing');
+    await drag({ x: tableBox.x + 100, y: Math.min(tableBox.y + 40, phones.portrait.height - 20) });
+    const scrolled = await page.waitForFunction(() => window.scrollY > 0, null, settle).then(() => true, () => false);
+    assert.ok(scrolled, 'a drag on the text did not scroll the page either: the test shows nothing');
 
     const menuRefused = await page.evaluate(() => ['canvas', 'pad-move'].map((id) => {
         const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });

@@ -408,8 +408,8 @@ def check_message_boxes(program, scratch, env, capture):
         shown = demo.xdotool("getwindowname", demo.window).stdout.strip()
         if shown != title:
             raise Failure("the window's title is %r, not %r" % (shown, title))
-        demo.xdotool("mousemove", "--window", demo.window, "100", "100")
-        demo.xdotool("windowfocus", demo.window)
+        demo.must("mousemove", "--window", demo.window, "100", "100")
+        demo.must("windowfocus", demo.window)
         demo.keys(["Escape"])
         status = demo.wait_end()
         if status != 0:
