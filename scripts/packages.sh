@@ -65,7 +65,8 @@ need_packages() {
     fi
     if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
         echo "error: these packages are missing and I am not root and have no sudo: ${missing[*]}" >&2
-        echo "       install them as root with: apt-get install ${missing[*]}" >&2
+        # A fresh machine has no package lists: install alone would find nothing.
+        echo "       install them as root with: apt-get update && apt-get install -y ${missing[*]}" >&2
         return 1
     fi
 
