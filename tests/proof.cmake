@@ -20,6 +20,14 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.KeepsWhatWasSeen PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+# The spritedemo command in the build tree's installed layout: its command
+# line, the folder it starts the program in, and what refuses to start it.
+if(TARGET stage)
+  add_test(NAME launcher.CommandLineAndFolders
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/launcher_test.py
+                   ${CMAKE_BINARY_DIR}/stage $<TARGET_FILE:spritedemo>)
+  set_tests_properties(launcher.CommandLineAndFolders PROPERTIES TIMEOUT 120)
+endif()
 # The web server, against 127.0.0.1: what it serves and how it holds up
 # under idle and half-sent connections. It builds nothing, so once is enough.
 if(NOT SPRITEDEMO_SANITIZE)

@@ -37,8 +37,11 @@ bool holdsFile(const fs::path& folder, const char* name)
 std::string shown(const fs::path& folder)
 {
     std::error_code failure;
-    fs::path whole = fs::absolute(folder, failure);
-    return (failure ? folder : whole.lexically_normal()).string();
+    fs::path whole = fs::absolute(folder, failure).lexically_normal();
+    if (failure) whole = folder;
+    // "." comes out as "/where/"; the name alone reads better.
+    if (!whole.has_filename() && whole.has_parent_path() && whole != whole.root_path()) whole = whole.parent_path();
+    return whole.string();
 }
 
 // What a folder that holds at most one of the two pictures lacks.
