@@ -28,6 +28,14 @@ if(TARGET stage)
                    ${CMAKE_BINARY_DIR}/stage $<TARGET_FILE:spritedemo>)
   set_tests_properties(launcher.CommandLineAndFolders PROPERTIES TIMEOUT 120)
 endif()
+# -Werror in the presets' builds, and not in a plain one: a packager's
+# build with a newer compiler must not fail on a warning new to it.
+if(SPRITEDEMO_WERROR AND NOT SPRITEDEMO_SANITIZE)
+  add_test(NAME build.WarningsAreErrorsOnlyInThePresets
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/warning_flags_test.py
+                   ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(build.WarningsAreErrorsOnlyInThePresets PROPERTIES TIMEOUT 120)
+endif()
 # The web server, against 127.0.0.1: what it serves and how it holds up
 # under idle and half-sent connections. It builds nothing, so once is enough.
 if(NOT SPRITEDEMO_SANITIZE)
