@@ -96,10 +96,9 @@ need_node() {
     fi
 }
 
-# What the demo alone needs: the compiler, CMake and Ninja, SDL2, and libspng
-# for the window's screenshots.
-demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev)
+# What the demo and the capture tool need: the compiler, CMake and Ninja,
+# SDL2, libspng for the screenshots and PNG frames, giflib for the GIF files.
+demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev libgif-dev)
 # What every build of the whole tree needs beyond that: GoogleTest and Google
-# Benchmark, giflib for the capture tool's GIF files (the tests read them back
-# with the same library).
-build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgif-dev)
+# Benchmark.
+build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
