@@ -28,6 +28,14 @@ if(TARGET stage)
                    ${CMAKE_BINARY_DIR}/stage $<TARGET_FILE:spritedemo>)
   set_tests_properties(launcher.CommandLineAndFolders PROPERTIES TIMEOUT 120)
 endif()
+# Every key and option where a player looks for it: --help, the manual
+# pages, the page's help and the player's guide.
+if(TARGET stage)
+  add_test(NAME docs.EveryKeyAndOptionWhereItIsLookedFor
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/documented_keys_test.py
+                   $<TARGET_FILE:spritedemo-launcher> $<TARGET_FILE:spritedemo-capture> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(docs.EveryKeyAndOptionWhereItIsLookedFor PROPERTIES TIMEOUT 60)
+endif()
 # -Werror in the presets' builds, and not in a plain one: a packager's
 # build with a newer compiler must not fail on a warning new to it.
 if(SPRITEDEMO_WERROR AND NOT SPRITEDEMO_SANITIZE)
