@@ -160,16 +160,15 @@ def check_real_stage(stage, program, scratch):
 
 def main():
     stage, program = (os.path.abspath(path) for path in sys.argv[1:3])
-    scratch = os.path.realpath(tempfile.mkdtemp(prefix="spritedemo-launcher-"))
-    try:
-        command, data, started = fake_stage(stage, scratch)
-        check_table(command, data, started, scratch)
-        check_real_stage(stage, program, scratch)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+    with tempfile.TemporaryDirectory(prefix="spritedemo-launcher-") as made:
+        scratch = os.path.realpath(made)
+        try:
+            command, data, started = fake_stage(stage, scratch)
+            check_table(command, data, started, scratch)
+            check_real_stage(stage, program, scratch)
+        except Failure as failure:
+            print("FAILED: %s" % failure)
+            return 1
     return 0
 
 
