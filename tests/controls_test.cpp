@@ -3,6 +3,7 @@
 #include "display/frame_buffer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "scene/scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The video services: copyBytes, the fills, the colour table, the mode,
 // cutRectangle, and the window update and clear.
 #include "display/frame_buffer.h"
+#include "display/window_services.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 

@@ -1,5 +1,5 @@
 // The transparency-run packer, read back by a small unpacker of its own.
-#include "image/pcx.h"
+#include "image/pack.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 

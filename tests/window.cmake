@@ -3,6 +3,7 @@
 if(TARGET platform_window)
   file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*_test.cpp)
   add_executable(window-tests ${window_test_sources})
+  target_include_directories(window-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(window-tests PRIVATE platform_window GTest::gtest GTest::gtest_main)
   gtest_discover_tests(window-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()

@@ -3,6 +3,7 @@
 #include "display/frame_buffer.h"
 #include "image/pcx.h"
 #include "platform/platform.h"
+#include "scene/scaler.h"
 
 Scene scene{};
 

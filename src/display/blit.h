@@ -7,7 +7,9 @@
 // that size. Whatever the arguments or the ClipWindow, nothing outside the
 // 64,000 bytes of the destination is written and nothing outside the bitmap
 // is read; the bytes of the rectangle that fall outside the destination are
-// dropped. Depends on: display (frame_buffer.h).
+// dropped. Services that the program provides and the demo itself never
+// calls: built into the library of such services (spriteservices) and held
+// to their behaviour by the tests. Depends on: display (frame_buffer.h).
 #pragma once
 
 #include <cstdint>

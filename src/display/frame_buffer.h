@@ -3,7 +3,8 @@
 // A FrameBuffer is 64,000 bytes: 320 columns by 200 rows of palette indices,
 // row after row with no gap, pixel (x, y) at byte y * 320 + x. Everything the
 // program draws goes into one of these; the display memory has the same
-// layout. Depends on: platform.
+// layout. The window copies and clearFrame, which the demo does not call,
+// are in display/window_services.h. Depends on: platform.
 #pragma once
 
 #include "platform/platform.h"
@@ -34,21 +35,9 @@ void setPalette(const Palette& palette);
 // Copies count bytes, also between overlapping areas. Source first.
 void copyBytes(const void* source, void* destination, std::uint16_t count);
 void fillFrame(std::uint8_t* frame, std::uint8_t value);
-void clearFrame(std::uint8_t* frame);
 
 // Copies the width x height rectangle at (x, y) of the source FrameBuffer
 // into a packed bitmap of width x height bytes. Bytes of the rectangle that
 // lie outside the source are not read; their places stay as they were.
 void cutRectangle(std::int16_t x, std::int16_t y, const std::uint8_t* source, std::uint8_t* destination,
                   std::uint16_t width, std::uint16_t height);
-
-// Copies the rectangle at (x, y) of the source to the same place in display
-// memory, two pixels at a time (an odd width leaves its last column). Offsets
-// are 16-bit, starting at y * 320 + x; those from 64,000 up are skipped. A
-// height of 0 does nothing.
-void putWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height,
-               const std::uint8_t* source);
-// Stores zero into the same rectangle of the destination, two pixels at a
-// time, with the same offsets and the same rules as putWindow.
-void clearWindow(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height,
-                 std::uint8_t* destination);

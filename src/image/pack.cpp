@@ -1,7 +1,7 @@
 // The transparency-run packer. Records: c (1 to 127) then c pixels, none of
 // them 0; or 128 + c then a single 0 for c pixels of colour 0. No header, no
 // end marker.
-#include "image/pcx.h"
+#include "image/pack.h"
 
 #include "platform/platform.h"
 

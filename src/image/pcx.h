@@ -70,10 +70,3 @@ bool readPcxPalette(std::FILE* handle, PcxImage* image);
 // paletteFlag is 1, and copies its pixels into target. A picture that cannot
 // be loaded leaves target and the palette alone and says why on stderr.
 void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFlag);
-
-// Packs the picture's pixels into runs of colour 0 and runs of other colours
-// (at most 127 pixels a record) into a new area in packed, its length in
-// packedSize, and releases the area of an earlier packing (packed must be
-// null or such an area). -1, with the record left as it was, when it holds
-// no pixels or the packed form would not fit in 65,530 bytes.
-std::int16_t packTransparentRuns(PcxImage* image);

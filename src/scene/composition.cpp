@@ -2,6 +2,7 @@
 
 #include "display/fixed_width.h"
 #include "platform/platform.h"
+#include "scene/scaler.h"
 
 #include <cstddef>
 

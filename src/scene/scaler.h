@@ -1,4 +1,5 @@
-// The perspective scaler in its two halves: where an object lands and how its
+// The perspective scaler: the window it draws into, and one object drawn
+// (drawScaledSprite) in two halves: where the object lands and how its
 // texture runs (placeObject), and the drawing of what was worked out, in its
 // plain form (drawColumns). The program draws with the fast form of it,
 // drawRows in scene/fast_scaler.h.
@@ -7,6 +8,13 @@
 #include "scene/scene.h"
 
 #include <cstdint>
+
+// Inclusive bounds on xMin and yMin; the scaler's right and bottom edges stop
+// short of xMax and yMax.
+struct ViewWindow {
+    std::int16_t xMin, xMax, yMin, yMax;
+};
+extern ViewWindow viewWindow;
 
 // A projected square after clipping. It covers columns left to right - 1 and
 // rows top to bottom - 1. u runs across the screen, v down it, both unsigned
@@ -31,6 +39,10 @@ constexpr int spriteRowShown(int columnTexel) { return spriteSize - 1 - columnTe
 // Projects the object through the camera and clips it to the window. False
 // when nothing of it is to be drawn.
 bool placeObject(const SceneObject& object, const ViewWindow& window, SpritePlacement* placement);
+
+// Draws one object into workBuffer: projected, scaled by its depth, clipped
+// to the ViewWindow, colour 0 transparent, a quarter turn clockwise.
+void drawScaledSprite(std::int16_t objectIndex, const Scene* scene);
 
 // The texture step for a square w pixels across, as the program has always
 // computed it: in single precision, truncated, reduced to 16 bits.

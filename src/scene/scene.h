@@ -1,6 +1,7 @@
 // The scene: objects in a small 3-D space in front of the eye, the bank of
-// 64 x 64 sprites they show, the perspective scaler that draws one object,
-// and the painter's order that draws them all, farthest first.
+// 64 x 64 sprites they show, and the painter's order that draws them all,
+// farthest first; the perspective scaler that draws one object is in
+// scene/scaler.h.
 // Depends on: display (workBuffer, cutRectangle), image (loadPicture),
 // platform (heap).
 #pragma once
@@ -43,23 +44,12 @@ inline constexpr std::int16_t objectHalfWidth = 128;  // every object is 256 wor
 inline constexpr float spriteSpan = 64.0f;            // the sprite's size in texels
 inline constexpr float fixedOne = 1024.0f;            // one texel in 6.10 fixed point
 
-// Inclusive bounds on xMin and yMin; the scaler's right and bottom edges stop
-// short of xMax and yMax.
-struct ViewWindow {
-    std::int16_t xMin, xMax, yMin, yMax;
-};
-extern ViewWindow viewWindow;
-
 void allocateSprites(std::int16_t count, Scene* scene);
 void allocateObjects(std::int16_t count, Scene* scene);
 // Loads "obj16.pcx" through workBuffer (its palette becomes the display
 // palette), cuts sprites 0 to 7, makes sprite 8 solid colour 1, and places
 // the four objects.
 void loadSpriteSheet(Scene* scene);
-
-// Draws one object into workBuffer: projected, scaled by its depth, clipped
-// to the ViewWindow, colour 0 transparent, a quarter turn clockwise.
-void drawScaledSprite(std::int16_t objectIndex, const Scene* scene);
 
 // Draws every object into workBuffer, farthest first.
 void renderScene(const Scene* scene);

@@ -3,7 +3,7 @@
 // texture accumulators, so it can be held against the real scaler.
 #pragma once
 
-#include "scene/scene.h"
+#include "scene/scaler.h"
 
 #include <array>
 #include <cstdint>

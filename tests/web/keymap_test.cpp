@@ -1,5 +1,8 @@
+// The page's key events as the keys that the key rules know; the rules
+// themselves are tested in tests/key_rules_test.cpp.
 #include "platform/web/keymap.h"
-#include "platform/type_ahead.h"
+
+#include "support/key_press_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +12,9 @@
 
 namespace {
 
-using web::KeyAction;
+using platform::Key;
+using platform::KeyAction;
+using platform::KeyPress;
 using web::PageKey;
 
 struct Modifiers {
@@ -20,162 +25,139 @@ struct Modifiers {
     bool repeat = false;
 };
 
-// One keydown event of the page and what the console then hands out.
-struct Press {
+// One keydown event of the page and the key it is.
+struct Translation {
     std::string name;
     std::string key;
     std::string code;
     Modifiers held;
-    std::vector<std::uint8_t> characters;
+    KeyPress press;
 };
 
-void PrintTo(const Press& press, std::ostream* out) { *out << press.name; }
+void PrintTo(const Translation& t, std::ostream* out) { *out << t.name; }
 
-PageKey pageKey(const Press& press)
+PageKey pageKey(const std::string& key, const std::string& code, Modifiers held)
 {
-    return {press.key, press.code, press.held.ctrl, press.held.shift, press.held.alt, press.held.meta, press.held.repeat};
+    return {key, code, held.ctrl, held.shift, held.alt, held.meta, held.repeat};
 }
 
-std::vector<std::uint8_t> consoleCharacters(const Press& press)
-{
-    PageKey key = pageKey(press);
-    web::MappedKey mapped = web::mapPageKey(&key);
-    std::vector<std::uint8_t> characters;
-    if (mapped.action != KeyAction::keystroke) return characters;
-    platform::TypeAhead buffer;
-    EXPECT_TRUE(platform::typeKeystroke(&buffer, mapped.keystroke));
-    while (platform::characterWaiting(&buffer)) characters.push_back(platform::takeCharacter(&buffer));
-    return characters;
-}
+class PageKeyTranslationTest : public testing::TestWithParam<Translation> {};
 
-class PageKeyTest : public testing::TestWithParam<Press> {};
-
-TEST_P(PageKeyTest, GivesItsDosCharacters)
+TEST_P(PageKeyTranslationTest, IsTheKeyItStandsFor)
 {
-    const Press& press = GetParam();
-    EXPECT_EQ(consoleCharacters(press), press.characters);
+    const Translation& t = GetParam();
+    PageKey event = pageKey(t.key, t.code, t.held);
+    EXPECT_EQ(keyPressText(web::keyPressOf(&event)), keyPressText(t.press));
 }
 
 constexpr Modifiers shift{.shift = true};
 constexpr Modifiers ctrl{.ctrl = true};
-constexpr Modifiers ctrlShift{.ctrl = true, .shift = true};
-constexpr Modifiers alt{.alt = true};
-constexpr Modifiers meta{.meta = true};
 
-INSTANTIATE_TEST_SUITE_P(Printable, PageKeyTest, testing::Values(
-    Press{"LetterT", "t", "KeyT", {}, {'t'}},
-    Press{"ShiftT", "T", "KeyT", shift, {'T'}},
-    Press{"Digit3", "3", "Digit3", {}, {'3'}},
-    Press{"ShiftDigit3", "#", "Digit3", shift, {'#'}},
-    Press{"Space", " ", "Space", {}, {' '}},
-    Press{"Tilde", "~", "Backquote", shift, {'~'}},
-    Press{"KeypadDigitWithNumLock", "6", "Numpad6", {}, {'6'}},
-    Press{"KeypadPlus", "+", "NumpadAdd", {}, {'+'}},
-    // The layout is the browser's: on AZERTY the key at Q types a.
-    Press{"AzertyA", "a", "KeyQ", {}, {'a'}},
-    Press{"CtrlDigit", "1", "Digit1", ctrl, {'1'}},
-    Press{"AltLetter", "x", "KeyX", alt, {'x'}},
-    // AltGr arrives as Ctrl+Alt; what it types is a character, not a Ctrl+letter.
-    Press{"AltGrAt", "@", "KeyQ", {.ctrl = true, .alt = true}, {'@'}}),
-    [](const auto& info) { return info.param.name; });
+KeyPress pressOf(Key key, char letter, std::string_view text, Modifiers held)
+{
+    KeyPress press;
+    press.key = key;
+    press.letter = letter;
+    press.text = text;
+    press.ctrl = held.ctrl;
+    press.shift = held.shift;
+    press.alt = held.alt;
+    press.repeat = held.repeat;
+    return press;
+}
 
-INSTANTIATE_TEST_SUITE_P(Control, PageKeyTest, testing::Values(
-    Press{"Escape", "Escape", "Escape", {}, {27}},
-    Press{"Enter", "Enter", "Enter", {}, {13}},
-    Press{"KeypadEnter", "Enter", "NumpadEnter", {}, {13}},
-    Press{"Backspace", "Backspace", "Backspace", {}, {8}},
-    Press{"Tab", "Tab", "Tab", {}, {9}},
-    Press{"ShiftTab", "Tab", "Tab", shift, {0, 15}},
-    Press{"CtrlA", "a", "KeyA", ctrl, {1}},
-    Press{"CtrlShiftZ", "Z", "KeyZ", ctrlShift, {26}},
-    Press{"CtrlT", "t", "KeyT", ctrl, {20}},
-    // A layout without Latin letters: the letter of the key's US position.
-    Press{"CtrlCyrillicEf", "\xD1\x84", "KeyA", ctrl, {1}},
-    Press{"CtrlOnAzertyA", "a", "KeyQ", ctrl, {1}}),
-    [](const auto& info) { return info.param.name; });
+KeyPress named(Key key, Modifiers held = {}) { return pressOf(key, 0, "", held); }
 
-INSTANTIATE_TEST_SUITE_P(Extended, PageKeyTest, testing::Values(
-    Press{"Up", "ArrowUp", "ArrowUp", {}, {0, 72}},
-    Press{"Down", "ArrowDown", "ArrowDown", {}, {0, 80}},
-    Press{"Left", "ArrowLeft", "ArrowLeft", {}, {0, 75}},
-    Press{"Right", "ArrowRight", "ArrowRight", {}, {0, 77}},
-    Press{"CtrlLeft", "ArrowLeft", "ArrowLeft", ctrl, {0, 115}},
-    Press{"CtrlRight", "ArrowRight", "ArrowRight", ctrl, {0, 116}},
-    Press{"CtrlUp", "ArrowUp", "ArrowUp", ctrl, {0, 141}},
-    Press{"CtrlDown", "ArrowDown", "ArrowDown", ctrl, {0, 145}},
-    Press{"Home", "Home", "Home", {}, {0, 71}},
-    Press{"End", "End", "End", {}, {0, 79}},
-    Press{"PageUp", "PageUp", "PageUp", {}, {0, 73}},
-    Press{"PageDown", "PageDown", "PageDown", {}, {0, 81}},
-    Press{"Insert", "Insert", "Insert", {}, {0, 82}},
-    Press{"Delete", "Delete", "Delete", {}, {0, 83}},
-    Press{"CtrlHome", "Home", "Home", ctrl, {0, 119}},
-    Press{"CtrlEnd", "End", "End", ctrl, {0, 117}},
-    Press{"CtrlPageUp", "PageUp", "PageUp", ctrl, {0, 132}},
-    Press{"CtrlPageDown", "PageDown", "PageDown", ctrl, {0, 118}},
+KeyPress typed(std::string_view text, char letter = 0, Modifiers held = {}) { return pressOf(Key::none, letter, text, held); }
+
+INSTANTIATE_TEST_SUITE_P(Named, PageKeyTranslationTest, testing::Values(
+    Translation{"Escape", "Escape", "Escape", {}, named(Key::escape)},
+    Translation{"KeypadEnter", "Enter", "NumpadEnter", {}, named(Key::enter)},
+    Translation{"AltEnterHeld", "Enter", "Enter", {.alt = true, .repeat = true}, named(Key::enter, {.alt = true, .repeat = true})},
+    Translation{"Backspace", "Backspace", "Backspace", {}, named(Key::backspace)},
+    Translation{"ShiftTab", "Tab", "Tab", shift, named(Key::tab, shift)},
+    Translation{"CtrlPause", "Pause", "Pause", ctrl, named(Key::pause, ctrl)},
+    // Chromium names Ctrl+Pause "Cancel".
+    Translation{"CtrlBreakAsCancel", "Cancel", "Pause", ctrl, named(Key::cancel, ctrl)},
+    Translation{"PrintScreen", "PrintScreen", "PrintScreen", {}, named(Key::printScreen)},
+    Translation{"Up", "ArrowUp", "ArrowUp", {}, named(Key::up)},
+    Translation{"Down", "ArrowDown", "ArrowDown", {}, named(Key::down)},
+    Translation{"CtrlLeft", "ArrowLeft", "ArrowLeft", ctrl, named(Key::left, ctrl)},
+    Translation{"Right", "ArrowRight", "ArrowRight", {}, named(Key::right)},
+    Translation{"Home", "Home", "Home", {}, named(Key::home)},
+    Translation{"End", "End", "End", {}, named(Key::end)},
+    Translation{"PageUp", "PageUp", "PageUp", {}, named(Key::pageUp)},
+    Translation{"PageDown", "PageDown", "PageDown", {}, named(Key::pageDown)},
+    Translation{"Insert", "Insert", "Insert", {}, named(Key::insert)},
     // NumLock off: the browser names the keypad keys as the cursor keys.
-    Press{"KeypadLeftNumLockOff", "ArrowLeft", "Numpad4", {}, {0, 75}},
-    Press{"KeypadDeleteNumLockOff", "Delete", "NumpadDecimal", {}, {0, 83}},
-    Press{"F1", "F1", "F1", {}, {0, 59}},
-    Press{"F5", "F5", "F5", {}, {0, 63}},
-    Press{"F10", "F10", "F10", {}, {0, 68}},
-    Press{"F11", "F11", "F11", {}, {0, 133}}),
+    Translation{"KeypadDeleteNumLockOff", "Delete", "NumpadDecimal", {}, named(Key::del)},
+    Translation{"F1", "F1", "F1", {}, named(Key::f1)},
+    Translation{"F9", "F9", "F9", {}, named(Key::f9)},
+    Translation{"F12", "F12", "F12", {}, named(Key::f12)},
+    Translation{"ShiftAlone", "Shift", "ShiftLeft", shift, named(Key::none, shift)},
+    Translation{"DeadKey", "Dead", "BracketLeft", {}, named(Key::none)},
+    Translation{"Unidentified", "Unidentified", "", {}, named(Key::none)},
+    Translation{"F13", "F13", "F13", {}, named(Key::none)}),
     [](const auto& info) { return info.param.name; });
 
-INSTANTIATE_TEST_SUITE_P(Nothing, PageKeyTest, testing::Values(
-    Press{"ShiftAlone", "Shift", "ShiftLeft", shift, {}},
-    Press{"ControlAlone", "Control", "ControlLeft", ctrl, {}},
-    Press{"DeadKey", "Dead", "BracketLeft", {}, {}},
-    Press{"BeyondAscii", "\xC3\xA9", "Digit2", {}, {}},
-    Press{"Unidentified", "Unidentified", "", {}, {}},
-    Press{"EmptyKeyWithCtrl", "", "KeyA", ctrl, {}},
-    Press{"CapsLock", "CapsLock", "CapsLock", {}, {}},
-    Press{"PauseWithoutCtrl", "Pause", "Pause", {}, {}},
-    Press{"MetaLetter", "r", "KeyR", meta, {}},
-    Press{"MetaArrow", "ArrowLeft", "ArrowLeft", meta, {}}),
+// A one-character key is its text; letters also give the letter for
+// Ctrl+letter, by the layout, or by the US position where it has no Latin one.
+INSTANTIATE_TEST_SUITE_P(Characters, PageKeyTranslationTest, testing::Values(
+    Translation{"LetterT", "t", "KeyT", {}, typed("t", 't')},
+    Translation{"ShiftT", "T", "KeyT", shift, typed("T", 't', shift)},
+    Translation{"Digit3", "3", "Digit3", {}, typed("3")},
+    Translation{"Space", " ", "Space", {}, typed(" ")},
+    Translation{"KeypadDigitWithNumLock", "6", "Numpad6", {}, typed("6")},
+    // The layout is the browser's: on AZERTY the key at Q types a.
+    Translation{"AzertyA", "a", "KeyQ", {}, typed("a", 'a')},
+    Translation{"CtrlShiftZ", "Z", "KeyZ", {.ctrl = true, .shift = true}, typed("Z", 'z', {.ctrl = true, .shift = true})},
+    Translation{"CtrlCyrillicEf", "\xD1\x84", "KeyA", ctrl, typed("", 'a', ctrl)},
+    Translation{"CyrillicOnAnotherKey", "\xD1\x84", "Digit1", {}, named(Key::none)},
+    Translation{"BeyondAscii", "\xC3\xA9", "Digit2", {}, named(Key::none)},
+    Translation{"EmptyKeyWithCtrl", "", "KeyA", ctrl, named(Key::none, ctrl)},
+    // AltGr arrives as Ctrl+Alt.
+    Translation{"AltGrAt", "@", "KeyQ", {.ctrl = true, .alt = true}, typed("@", 0, {.ctrl = true, .alt = true})}),
     [](const auto& info) { return info.param.name; });
 
-struct Action {
+struct Meaning {
     std::string name;
     std::string key;
     std::string code;
     Modifiers held;
     KeyAction action;
+    std::vector<std::uint8_t> characters;
 };
 
-void PrintTo(const Action& action, std::ostream* out) { *out << action.name; }
+void PrintTo(const Meaning& m, std::ostream* out) { *out << m.name; }
 
-class PageKeyActionTest : public testing::TestWithParam<Action> {};
+class PageKeyMeaningTest : public testing::TestWithParam<Meaning> {};
 
-TEST_P(PageKeyActionTest, IsTakenByTheConsoleOrThePage)
+// What the page does with a few keys, through the rules: its own keys, F9
+// for the program (the page does not record), and Meta left to the system
+// and the browser.
+TEST_P(PageKeyMeaningTest, IsTakenByTheConsoleOrThePageOrLeftToTheBrowser)
 {
-    const Action& expected = GetParam();
-    PageKey key{expected.key, expected.code, expected.held.ctrl, expected.held.shift,
-                expected.held.alt, expected.held.meta, expected.held.repeat};
-    web::MappedKey mapped = web::mapPageKey(&key);
-    EXPECT_EQ(mapped.action, expected.action);
-    if (mapped.action != KeyAction::keystroke) {
-        EXPECT_EQ(mapped.keystroke.character, 0);
-        EXPECT_EQ(mapped.keystroke.scanCode, 0);
-    }
+    const Meaning& m = GetParam();
+    PageKey event = pageKey(m.key, m.code, m.held);
+    platform::KeyMeaning meaning = web::mapPageKey(&event);
+    EXPECT_EQ(meaning.action, m.action);
+    platform::TypeAhead buffer;
+    platform::typeKeystrokes(&buffer, &meaning);
+    std::vector<std::uint8_t> characters;
+    while (platform::characterWaiting(&buffer)) characters.push_back(platform::takeCharacter(&buffer));
+    EXPECT_EQ(characters, m.characters);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, PageKeyActionTest, testing::Values(
-    Action{"CtrlC", "c", "KeyC", ctrl, KeyAction::programBreak},
-    Action{"CtrlShiftC", "C", "KeyC", ctrlShift, KeyAction::programBreak},
-    Action{"CtrlCyrillicEs", "\xD1\x81", "KeyC", ctrl, KeyAction::programBreak},
-    Action{"CtrlBreakAsCancel", "Cancel", "Pause", ctrl, KeyAction::programBreak},
-    Action{"CtrlPause", "Pause", "Pause", ctrl, KeyAction::programBreak},
-    Action{"AltEnter", "Enter", "Enter", alt, KeyAction::toggleFullScreen},
-    Action{"AltEnterHeld", "Enter", "Enter", {.alt = true, .repeat = true}, KeyAction::none},
-    // F12 and Print Screen are the page's own (and Meta+F12 the system's).
-    Action{"F12", "F12", "F12", {}, KeyAction::screenshot},
-    Action{"CtrlShiftF12", "F12", "F12", ctrlShift, KeyAction::screenshot},
-    Action{"PrintScreen", "PrintScreen", "PrintScreen", {}, KeyAction::screenshot},
-    Action{"F12Held", "F12", "F12", {.repeat = true}, KeyAction::held},
-    Action{"MetaF12", "F12", "F12", meta, KeyAction::none},
-    Action{"LetterC", "c", "KeyC", {}, KeyAction::keystroke},
-    Action{"CtrlAltC", "c", "KeyC", {.ctrl = true, .alt = true}, KeyAction::keystroke}),
+INSTANTIATE_TEST_SUITE_P(Page, PageKeyMeaningTest, testing::Values(
+    Meaning{"F12", "F12", "F12", {}, KeyAction::screenshot, {}},
+    Meaning{"F12Held", "F12", "F12", {.repeat = true}, KeyAction::held, {}},
+    Meaning{"F9GoesToTheProgram", "F9", "F9", {}, KeyAction::keystrokes, {0, 67}},
+    Meaning{"CtrlRight", "ArrowRight", "ArrowRight", ctrl, KeyAction::keystrokes, {0, 116}},
+    Meaning{"CtrlDigit", "1", "Digit1", ctrl, KeyAction::keystrokes, {'1'}},
+    Meaning{"CtrlC", "c", "KeyC", ctrl, KeyAction::programBreak, {}},
+    Meaning{"MetaLetter", "r", "KeyR", {.meta = true}, KeyAction::none, {}},
+    Meaning{"MetaArrow", "ArrowLeft", "ArrowLeft", {.meta = true}, KeyAction::none, {}},
+    Meaning{"MetaF12", "F12", "F12", {.meta = true}, KeyAction::none, {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "platform/headless/headless.h"
 
-#include "platform/colour_registers.h"
 #include "platform/console_keys.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/vga_palette.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +25,6 @@ struct State {
     std::uint32_t pauseLeft = 0;  // polls that still find nothing before keys[nextKey]
     std::uint32_t idleLeft = 0;
 
-    std::uint8_t mode = platform::textMode;
-    std::array<std::uint8_t, platform::displayMemorySize> display{};
-    platform::Palette dac{};
     std::vector<ShownFrame> frames;
     std::size_t frameCount = 0;
 
@@ -63,9 +59,7 @@ void begin(Session session)
     s.nextKey = 0;
     s.pauseLeft = s.session.keys.empty() ? 0 : s.session.keys[0].pausePolls;
     s.idleLeft = s.session.idlePolls;
-    s.mode = platform::textMode;
-    s.display.fill(0);
-    s.dac.fill(0);
+    platform::resetMachine();
     s.frames.clear();
     s.frameCount = 0;
     s.requests = 0;
@@ -90,8 +84,8 @@ void end()
 
 const std::vector<ShownFrame>& shownFrames() { return state().frames; }
 std::size_t shownFrameCount() { return state().frameCount; }
-std::uint8_t videoMode() { return state().mode; }
-const platform::Palette& colourRegisters() { return state().dac; }
+std::uint8_t videoMode() { return platform::machine().mode; }
+const platform::Palette& colourRegisters() { return platform::machine().dac; }
 std::size_t heapRequests() { return state().requests; }
 std::size_t blocksInUse() { return state().blocks.size(); }
 std::size_t bytesInUse() { return state().bytes; }
@@ -102,22 +96,8 @@ namespace platform {
 
 using headless::state;
 
-void setVideoMode(std::uint8_t mode)
-{
-    auto& s = state();
-    s.mode = mode;
-    if (mode == graphicsMode) {
-        s.display.fill(0);
-        s.dac = defaultVgaPalette();
-    }
-}
-
-void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
-{
-    storeColourRegisters(&state().dac, first, count, rgb);
-}
-
-std::uint8_t* displayMemory() { return state().display.data(); }
+// Memory only: nothing to show or hide.
+void videoModeChanged(Machine*) {}
 
 void frameShown()
 {
@@ -125,8 +105,9 @@ void frameShown()
     ++s.frameCount;
     if (s.session.keep == headless::KeepFrames::none && !s.session.onFrame) return;
     headless::ShownFrame frame;
-    std::memcpy(frame.pixels.data(), s.display.data(), frame.pixels.size());
-    frame.palette = s.dac;
+    const Machine& m = machine();
+    std::memcpy(frame.pixels.data(), m.display.data(), frame.pixels.size());
+    frame.palette = m.dac;
     if (s.session.onFrame) s.session.onFrame(frame);
     if (s.session.keep == headless::KeepFrames::all) {
         s.frames.push_back(frame);

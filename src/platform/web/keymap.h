@@ -1,27 +1,18 @@
-// Keyboard events of the page as DOS console characters, by the same rules
-// as the window: a one-character `key` value is the character typed (the
-// browser has applied the layout, Shift and NumLock); the other keys are
-// known by their `key` names and become Esc, Enter, Backspace, Tab,
-// Ctrl+letters or 0 and a BIOS scan code. Depends on: platform_common.
+// Keyboard events of the page as the keys that the key rules know: a
+// one-character `key` value is the character typed (the browser has applied
+// the layout, Shift and NumLock); the other keys are known by their `key`
+// names. The page's on-screen keys send the same names. Depends on:
+// platform_common.
 #pragma once
 
-#include "platform/type_ahead.h"
+#include "platform/key_rules.h"
 
-#include <cstdint>
 #include <string_view>
 
 namespace web {
 
-using platform::Keystroke;
-
-enum class KeyAction : std::uint8_t {
-    none,              // left to the browser
-    keystroke,         // one keystroke for the program
-    programBreak,      // Ctrl-C or Ctrl-Break
-    toggleFullScreen,  // Alt+Enter, not passed to the program
-    screenshot,        // F12 or Print Screen: the page downloads the frame shown
-    held,              // the page's own key held down: taken, and nothing more
-};
+// The page takes Alt+Enter, F12 and Print Screen; F9 goes to the program.
+inline constexpr platform::OwnKeys pageOwnKeys{};
 
 // What a keydown event of the page says, as KeyboardEvent gives it.
 struct PageKey {
@@ -34,11 +25,11 @@ struct PageKey {
     bool repeat = false;
 };
 
-struct MappedKey {
-    KeyAction action = KeyAction::none;
-    Keystroke keystroke;
-};
+platform::KeyPress keyPressOf(const PageKey* event);
 
-MappedKey mapPageKey(const PageKey* event);
+// What the event means to the console and to the page; KeyAction::none
+// leaves it to the browser (the system's and the browser's shortcuts, with
+// Meta, always are).
+platform::KeyMeaning mapPageKey(const PageKey* event);
 
 }  // namespace web

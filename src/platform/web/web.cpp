@@ -91,13 +91,14 @@ void downloadScreenshot(const State* s)
 // is left to the browser.
 bool applyPageKey(State* s, const PageKey* key)
 {
-    MappedKey mapped = mapPageKey(key);
-    switch (mapped.action) {
+    using platform::KeyAction;
+    platform::KeyMeaning meaning = mapPageKey(key);
+    switch (meaning.action) {
     case KeyAction::none:
         return false;
-    case KeyAction::keystroke:
-        if (platform::typeKeystroke(&s->typeAhead, mapped.keystroke)) {
-            s->charactersTyped += mapped.keystroke.character == 0 ? 2 : 1;
+    case KeyAction::keystrokes:
+        if (unsigned typed = platform::typeKeystrokes(&s->typeAhead, &meaning)) {
+            s->charactersTyped += typed;
             report(s);
         }
         break;
@@ -110,6 +111,7 @@ bool applyPageKey(State* s, const PageKey* key)
     case KeyAction::screenshot:
         downloadScreenshot(s);
         break;
+    case KeyAction::toggleRecording:  // not one of the page's own keys
     case KeyAction::held:
         break;
     }

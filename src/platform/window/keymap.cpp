@@ -1,56 +1,56 @@
 #include "platform/window/keymap.h"
 
-#include "platform/console_keys.h"
+#include <cstring>
 
 namespace window {
 
 namespace {
 
-using platform::backspaceKey;
-using platform::breakCharacter;
-using platform::enterKey;
-using platform::escapeKey;
-using platform::ExtendedKey;
-using platform::extendedKeyCount;
-using platform::shiftTabScanCode;
-using platform::tabKey;
+using platform::Key;
 
-// The extended key an SDL key is; extendedKeyCount for any other key.
-ExtendedKey extendedKeyOf(SDL_Scancode key)
+// The key an SDL key is, for the keys that type no text.
+Key keyOf(SDL_Scancode key)
 {
     if (key >= SDL_SCANCODE_F1 && key <= SDL_SCANCODE_F12) {
-        return static_cast<ExtendedKey>(platform::keyF1 + (key - SDL_SCANCODE_F1));
+        return static_cast<Key>(static_cast<unsigned>(Key::f1) + (key - SDL_SCANCODE_F1));
     }
     switch (key) {
-    case SDL_SCANCODE_UP: return platform::keyUp;
-    case SDL_SCANCODE_DOWN: return platform::keyDown;
-    case SDL_SCANCODE_LEFT: return platform::keyLeft;
-    case SDL_SCANCODE_RIGHT: return platform::keyRight;
-    case SDL_SCANCODE_HOME: return platform::keyHome;
-    case SDL_SCANCODE_END: return platform::keyEnd;
-    case SDL_SCANCODE_PAGEUP: return platform::keyPageUp;
-    case SDL_SCANCODE_PAGEDOWN: return platform::keyPageDown;
-    case SDL_SCANCODE_INSERT: return platform::keyInsert;
-    case SDL_SCANCODE_DELETE: return platform::keyDelete;
-    default: return extendedKeyCount;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return Key::enter;
+    case SDL_SCANCODE_ESCAPE: return Key::escape;
+    case SDL_SCANCODE_BACKSPACE: return Key::backspace;
+    case SDL_SCANCODE_TAB: return Key::tab;
+    case SDL_SCANCODE_PAUSE: return Key::pause;
+    case SDL_SCANCODE_CANCEL: return Key::cancel;
+    case SDL_SCANCODE_PRINTSCREEN: return Key::printScreen;
+    case SDL_SCANCODE_UP: return Key::up;
+    case SDL_SCANCODE_DOWN: return Key::down;
+    case SDL_SCANCODE_LEFT: return Key::left;
+    case SDL_SCANCODE_RIGHT: return Key::right;
+    case SDL_SCANCODE_HOME: return Key::home;
+    case SDL_SCANCODE_END: return Key::end;
+    case SDL_SCANCODE_PAGEUP: return Key::pageUp;
+    case SDL_SCANCODE_PAGEDOWN: return Key::pageDown;
+    case SDL_SCANCODE_INSERT: return Key::insert;
+    case SDL_SCANCODE_DELETE: return Key::del;
+    default: return Key::none;
     }
 }
 
 // The cursor key a keypad key stands for when it does not type a digit.
-SDL_Scancode keypadCursorKey(SDL_Scancode key)
+Key keypadCursorKey(SDL_Scancode key)
 {
     switch (key) {
-    case SDL_SCANCODE_KP_8: return SDL_SCANCODE_UP;
-    case SDL_SCANCODE_KP_2: return SDL_SCANCODE_DOWN;
-    case SDL_SCANCODE_KP_4: return SDL_SCANCODE_LEFT;
-    case SDL_SCANCODE_KP_6: return SDL_SCANCODE_RIGHT;
-    case SDL_SCANCODE_KP_7: return SDL_SCANCODE_HOME;
-    case SDL_SCANCODE_KP_1: return SDL_SCANCODE_END;
-    case SDL_SCANCODE_KP_9: return SDL_SCANCODE_PAGEUP;
-    case SDL_SCANCODE_KP_3: return SDL_SCANCODE_PAGEDOWN;
-    case SDL_SCANCODE_KP_0: return SDL_SCANCODE_INSERT;
-    case SDL_SCANCODE_KP_PERIOD: return SDL_SCANCODE_DELETE;
-    default: return SDL_SCANCODE_UNKNOWN;
+    case SDL_SCANCODE_KP_8: return Key::up;
+    case SDL_SCANCODE_KP_2: return Key::down;
+    case SDL_SCANCODE_KP_4: return Key::left;
+    case SDL_SCANCODE_KP_6: return Key::right;
+    case SDL_SCANCODE_KP_7: return Key::home;
+    case SDL_SCANCODE_KP_1: return Key::end;
+    case SDL_SCANCODE_KP_9: return Key::pageUp;
+    case SDL_SCANCODE_KP_3: return Key::pageDown;
+    case SDL_SCANCODE_KP_0: return Key::insert;
+    case SDL_SCANCODE_KP_PERIOD: return Key::del;
+    default: return Key::none;
     }
 }
 
@@ -65,98 +65,43 @@ char letterOf(SDL_Keycode symbol, SDL_Scancode key)
     return 0;
 }
 
-MappedKeys one(std::uint8_t character, std::uint8_t scanCode = 0)
-{
-    MappedKeys mapped;
-    mapped.action = KeyAction::keystrokes;
-    mapped.count = 1;
-    mapped.keystrokes[0] = {character, scanCode};
-    return mapped;
-}
-
-MappedKeys extended(std::uint8_t scanCode) { return one(0, scanCode); }
-
-MappedKeys only(KeyAction action)
-{
-    MappedKeys mapped;
-    mapped.action = action;
-    return mapped;
-}
-
-MappedKeys mapKeyDown(const SDL_KeyboardEvent* event)
+platform::KeyPress keyDownPress(const SDL_KeyboardEvent* event)
 {
     const SDL_Scancode key = event->keysym.scancode;
-    const SDL_Keycode symbol = event->keysym.sym;
-    const bool ctrl = (event->keysym.mod & KMOD_CTRL) != 0;
-    const bool alt = (event->keysym.mod & KMOD_ALT) != 0;
-    const bool shift = (event->keysym.mod & KMOD_SHIFT) != 0;
-    const bool numLock = (event->keysym.mod & KMOD_NUM) != 0;
-
-    if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) {
-        if (!alt) return one(enterKey);
-        // Holding Alt+Enter down must not flip the screen to and fro.
-        return only(event->repeat ? KeyAction::none : KeyAction::toggleFullScreen);
-    }
-    // The window's own keys, with any modifier; held down they act once.
-    if (key == SDL_SCANCODE_F12 || key == SDL_SCANCODE_PRINTSCREEN) {
-        return only(event->repeat ? KeyAction::none : KeyAction::screenshot);
-    }
-    if (key == SDL_SCANCODE_F9) return only(event->repeat ? KeyAction::none : KeyAction::toggleRecording);
-    if ((key == SDL_SCANCODE_PAUSE && ctrl) || key == SDL_SCANCODE_CANCEL || symbol == SDLK_CANCEL) {
-        return only(KeyAction::programBreak);
-    }
-    if (ctrl && !alt) {
-        // SDL sends no text for a letter typed with Ctrl.
-        if (char letter = letterOf(symbol, key)) {
-            auto character = static_cast<std::uint8_t>(letter - 'a' + 1);
-            return character == breakCharacter ? only(KeyAction::programBreak) : one(character);
-        }
-    }
-    switch (key) {
-    case SDL_SCANCODE_ESCAPE: return one(escapeKey);
-    case SDL_SCANCODE_BACKSPACE: return one(backspaceKey);
-    case SDL_SCANCODE_TAB: return shift ? extended(shiftTabScanCode) : one(tabKey);
-    default: break;
-    }
-    SDL_Scancode cursorKey = key;
-    if (SDL_Scancode standsFor = keypadCursorKey(key); standsFor != SDL_SCANCODE_UNKNOWN) {
+    const SDL_Keymod modifiers = static_cast<SDL_Keymod>(event->keysym.mod);
+    platform::KeyPress press;
+    press.ctrl = (modifiers & KMOD_CTRL) != 0;
+    press.shift = (modifiers & KMOD_SHIFT) != 0;
+    press.alt = (modifiers & KMOD_ALT) != 0;
+    press.repeat = event->repeat != 0;
+    press.letter = letterOf(event->keysym.sym, key);
+    press.key = event->keysym.sym == SDLK_CANCEL ? Key::cancel : keyOf(key);
+    if (Key standsFor = keypadCursorKey(key); standsFor != Key::none) {
         // Shift inverts NumLock on the keypad, as on the PC; in digit mode
         // the digit comes as text.
-        if (numLock != shift) return {};
-        cursorKey = standsFor;
+        const bool numLock = (modifiers & KMOD_NUM) != 0;
+        press.key = numLock != press.shift ? Key::none : standsFor;
     }
-    const ExtendedKey extendedKey = extendedKeyOf(cursorKey);
-    if (extendedKey == extendedKeyCount) return {};
-    const platform::ScanCodes& codes = platform::extendedKeyCodes[extendedKey];
-    return extended(ctrl ? codes.withCtrl : codes.plain);
-}
-
-MappedKeys mapText(const SDL_TextInputEvent* event)
-{
-    MappedKeys mapped;
-    for (char c : event->text) {
-        if (c == '\0') break;
-        auto byte = static_cast<std::uint8_t>(c);
-        // Bytes of multi-byte UTF-8 sequences are 128 and up: no DOS character.
-        if (byte >= 32 && byte <= 126) mapped.keystrokes[mapped.count++] = {byte, 0};
-    }
-    if (mapped.count > 0) mapped.action = KeyAction::keystrokes;
-    return mapped;
+    return press;
 }
 
 }  // namespace
 
-MappedKeys mapKeyEvent(const SDL_Event* event)
+platform::KeyPress keyPressOf(const SDL_Event* event)
 {
-    if (event->type == SDL_KEYDOWN) return mapKeyDown(&event->key);
-    if (event->type == SDL_TEXTINPUT) return mapText(&event->text);
-    return {};
+    if (event->type == SDL_KEYDOWN) return keyDownPress(&event->key);
+    platform::KeyPress press;
+    if (event->type == SDL_TEXTINPUT) {
+        // SDL leaves whatever was there in the bytes after the terminator.
+        press.text = {event->text.text, strnlen(event->text.text, sizeof event->text.text)};
+    }
+    return press;
 }
 
-void typeKeystrokes(platform::TypeAhead* buffer, const MappedKeys* keys)
+platform::KeyMeaning mapKeyEvent(const SDL_Event* event)
 {
-    if (keys->action != KeyAction::keystrokes) return;
-    for (std::size_t i = 0; i < keys->count; ++i) platform::typeKeystroke(buffer, keys->keystrokes[i]);
+    platform::KeyPress press = keyPressOf(event);
+    return platform::meaningOf(&press, windowOwnKeys);
 }
 
 }  // namespace window

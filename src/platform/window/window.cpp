@@ -231,19 +231,19 @@ void handleEvent(State* s, const SDL_Event* event)
     case SDL_TEXTINPUT: {
         SDL_Event pressed = *event;
         if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
-        MappedKeys keys = mapKeyEvent(&pressed);
-        if (keys.action == KeyAction::programBreak) {
+        platform::KeyMeaning keys = mapKeyEvent(&pressed);
+        if (keys.action == platform::KeyAction::programBreak) {
             s->breakPending = true;
-        } else if (keys.action == KeyAction::toggleFullScreen) {
+        } else if (keys.action == platform::KeyAction::toggleFullScreen) {
             toggleFullScreen(s);
-        } else if (keys.action == KeyAction::screenshot) {
+        } else if (keys.action == platform::KeyAction::screenshot) {
             takeScreenshot(&s->kept, s->shownPixels.data(), s->shownDac);
             updateTitle(s);
-        } else if (keys.action == KeyAction::toggleRecording) {
+        } else if (keys.action == platform::KeyAction::toggleRecording) {
             toggleRecording(&s->kept);
             updateTitle(s);
         } else {
-            typeKeystrokes(&s->typeAhead, &keys);
+            platform::typeKeystrokes(&s->typeAhead, &keys);
         }
         break;
     }
