@@ -65,7 +65,8 @@ need_packages() {
     fi
     if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
         echo "error: these packages are missing and I am not root and have no sudo: ${missing[*]}" >&2
-        echo "       install them as root with: apt-get install ${missing[*]}" >&2
+        # A fresh machine has no package lists: install alone would find nothing.
+        echo "       install them as root with: apt-get update && apt-get install -y ${missing[*]}" >&2
         return 1
     fi
 
@@ -95,10 +96,9 @@ need_node() {
     fi
 }
 
-# What the demo alone needs: the compiler, CMake and Ninja, SDL2, and libspng
-# for the window's screenshots.
-demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev)
+# What the demo and the capture tool need: the compiler, CMake and Ninja,
+# SDL2, libspng for the screenshots and PNG frames, giflib for the GIF files.
+demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev libgif-dev)
 # What every build of the whole tree needs beyond that: GoogleTest and Google
-# Benchmark, giflib for the capture tool's GIF files (the tests read them back
-# with the same library).
-build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libgif-dev)
+# Benchmark.
+build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev)

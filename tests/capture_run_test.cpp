@@ -281,6 +281,26 @@ TEST(CaptureRunErrors, AFolderThatCannotBeMadeEndsTheRunWithStatusOne)
     EXPECT_NE(outcome.err.find("out"), std::string::npos);
 }
 
+// A run that keeps no frame still counts them, and says that nothing was kept.
+TEST(CaptureRunOutputs, ARunWithoutOutputsSaysItWroteNothing)
+{
+    const char* nothing = "spritedemo-capture: wrote nothing: --png DIR or --gif FILE keeps the frames\n";
+    struct Case {
+        std::vector<std::string> outputs;
+        const char* err;
+    };
+    for (const Case& c : {Case{{}, nothing}, Case{{"--png", "out"}, ""}, Case{{"--gif", "x.gif"}, ""}}) {
+        ScratchFolder folder;
+        writePictures(sheetPicture(), backgroundPicture());
+        std::vector<std::string> arguments = {"--keys", "3 \\e"};
+        arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+        Outcome outcome = runCapture(arguments);
+        EXPECT_EQ(outcome.status, 0) << c.outputs.size();
+        EXPECT_EQ(outcome.out, "4 frames\n");
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
 TEST(CaptureRunErrors, HelpGoesToStandardOutput)
 {
     ScratchFolder folder;

@@ -22,6 +22,30 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.KeepsWhatWasSeen PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+# The spritedemo command in the build tree's installed layout: its command
+# line, the folder it starts the program in, and what refuses to start it.
+if(TARGET stage)
+  add_test(NAME launcher.CommandLineAndFolders
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/launcher_test.py
+                   ${CMAKE_BINARY_DIR}/stage $<TARGET_FILE:spritedemo>)
+  set_tests_properties(launcher.CommandLineAndFolders PROPERTIES TIMEOUT 120)
+endif()
+# Every key and option where a player looks for it: --help, the manual
+# pages, the page's help and the player's guide.
+if(TARGET stage)
+  add_test(NAME docs.EveryKeyAndOptionWhereItIsLookedFor
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/documented_keys_test.py
+                   $<TARGET_FILE:spritedemo-launcher> $<TARGET_FILE:spritedemo-capture> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(docs.EveryKeyAndOptionWhereItIsLookedFor PROPERTIES TIMEOUT 60)
+endif()
+# -Werror in the presets' builds, and not in a plain one: a packager's
+# build with a newer compiler must not fail on a warning new to it.
+if(SPRITEDEMO_WERROR AND NOT SPRITEDEMO_SANITIZE)
+  add_test(NAME build.WarningsAreErrorsOnlyInThePresets
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/warning_flags_test.py
+                   ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(build.WarningsAreErrorsOnlyInThePresets PROPERTIES TIMEOUT 120)
+endif()
 # The web server, against 127.0.0.1: what it serves and how it holds up
 # under idle and half-sent connections. It builds nothing, so once is enough.
 if(NOT SPRITEDEMO_SANITIZE)

@@ -5,14 +5,16 @@ installed it would use it, from a home folder that holds no pictures:
     install_test.py PACKAGE.deb BUILD
 
 - `spritedemo --version` prints the package's version and `--help` a usage,
-  neither starting the demo; other arguments are ignored.
+  neither starting the demo.
 - The installed spritedemo-capture writes, from the home folder, the very
   frames of BUILD's capture tool run in BUILD/pictures.
 - The desktop entry's command, started where the entry says, shows the scene
   in its window under Xvfb (pixel centres against the capture tool), and
   ends at Esc.
 - In a folder holding two pictures of the test's own (BUILD/own-pictures),
-  the installed spritedemo shows those.
+  the installed spritedemo shows those, as does `spritedemo FOLDER` from the
+  home folder; an option it does not know is the usage error, status 2.
+- /usr/share/doc/spritedemo/README is the player's guide.
 - In a folder without pictures, with the data folder removed, the window's
   title carries the reason and the frames are those of the capture tool in
   such a folder.
@@ -58,6 +60,22 @@ def check_commands(games, home, env, version):
         if done.returncode != 0 or not done.stdout.startswith(("usage: spritedemo", "spritedemo ")):
             raise Failure("spritedemo %s: status %d, %r" % (" ".join(arguments), done.returncode, done.stdout))
     print("ok: spritedemo --version prints %s, --help a usage, without starting the demo" % version)
+
+
+def check_guide(root):
+    """The installed README is the player's guide, not the developers' README."""
+    doc = os.path.join(root, "usr/share/doc/spritedemo")
+    with open(os.path.join(doc, "README")) as guide:
+        text = guide.read()
+    for wanted in ("F12", "F9", "Alt+Enter", "--keys-file", "window.ini", "/usr/share/spritedemo", "spritedemo FOLDER"):
+        if wanted not in text:
+            raise Failure("the installed guide does not mention %s" % wanted)
+    for unwanted in ("./run", "build/", "cmake", "@"):
+        if unwanted in text:
+            raise Failure("the installed guide speaks of %r, which a player does not have" % unwanted)
+    if os.path.exists(os.path.join(doc, "README.md")):
+        raise Failure("the developers' README.md is installed")
+    print("ok: /usr/share/doc/spritedemo/README is the player's guide")
 
 
 def check_capture(games, build, home, env, scratch):
@@ -129,6 +147,7 @@ def main():
                    PATH=games + os.pathsep + env.get("PATH", ""))
 
         check_commands(games, home, env, version)
+        check_guide(root)
         check_capture(games, build, home, env, scratch)
 
         command, folder = desktop_command(root)
@@ -139,8 +158,10 @@ def main():
         window_shows([program, *command[1:]], folder, env, scene, scratch)
         print("ok: the desktop entry's command, in %s, shows the scene and ends at Esc"
               % os.path.relpath(folder, root))
-        window_shows([os.path.join(games, "spritedemo"), "--fullscreen", "x"], home, env, scene, scratch)
-        print("ok: spritedemo from the home folder, with other arguments, shows the same scene")
+        done = run([os.path.join(games, "spritedemo"), "--fullscreen", "x"], cwd=home, env=env)
+        if done.returncode != 2 or not done.stderr.startswith("spritedemo: unknown option --fullscreen\nusage: "):
+            raise Failure("spritedemo --fullscreen x: status %d, %r" % (done.returncode, done.stderr))
+        print("ok: spritedemo with an option it does not know prints the usage on stderr, status 2")
 
         own = os.path.join(scratch, "own")
         os.mkdir(own)
@@ -152,6 +173,8 @@ def main():
             raise Failure("the test's own pictures look like the demo's")
         window_shows([os.path.join(games, "spritedemo")], own, env, theirs, scratch)
         print("ok: in a folder with pictures of its own, the installed spritedemo shows those")
+        window_shows([os.path.join(games, "spritedemo"), own], home, env, theirs, scratch)
+        print("ok: spritedemo FOLDER from the home folder shows the pictures in FOLDER")
 
         shutil.rmtree(os.path.join(root, "usr/share/spritedemo"))
         empty = os.path.join(scratch, "empty")

@@ -240,6 +240,28 @@ test('F12 and the button download the frame shown; the program never sees F12', 
     await page.close();
 });
 
+// Screenshots asked for faster than a browser takes downloads: each one the
+// page says it downloaded arrives, under a name of its own.
+test('rapid screenshots are each downloaded, as many as the page reports', async () => {
+    const page = await newPage();
+    await openPage(page);
+    const names = [];
+    page.on('download', (download) => names.push(download.suggestedFilename()));
+    for (let i = 0; i < 20; ++i) await page.keyboard.press('F12');
+    for (let i = 0; i < 10; ++i) await page.getByRole('button', { name: 'save a screenshot' }).click();
+    await page.waitForFunction(() => /^Screenshot downloaded as [^ ]+\.$/.test(document.getElementById('saved').textContent),
+        null, { timeout: 60_000 });
+    const last = (await page.locator('#saved').innerText()).replace(/^Screenshot downloaded as (.*)\.$/, '$1');
+    // The last downloads' events may still be on their way to the test.
+    for (const deadline = Date.now() + settle.timeout; names.length < 30 && Date.now() < deadline;) {
+        await page.waitForTimeout(100);
+    }
+    assert.equal(names.length, 30, `30 screenshots asked for, ${names.length} downloaded`);
+    assert.equal(new Set(names).size, 30, 'two screenshots share a name');
+    assert.equal(names.at(-1), last, 'the page names another screenshot than the last one downloaded');
+    await page.close();
+});
+
 test('Esc ends the program, the page says so and starts it again', async () => {
     const page = await newPage();
     await openPage(page);
@@ -437,9 +459,76 @@ test('on a phone lying on its side, the other keys, full screen and the end', as
     // The screenshot button is on the page below the picture.
     await assertDownloadsFrame(page, () => control(page, 'Save a screenshot').tap(), keys, 'a tap on the button');
 
-    await control(page, 'end the demo').tap();
-    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    await endByTheButton(page);
     await context.close();
+});
+
+// The end button asks first; "Keep playing" goes on as before, "End it"
+// ends the demo.
+async function endByTheButton(page) {
+    const typed = await typedSoFar(page);
+    await control(page, 'end the demo').tap();
+    const dialog = page.getByRole('alertdialog', { name: 'End the demo?' });
+    assert.equal(await dialog.isVisible(), true, 'the end button did not ask');
+    await control(page, 'Keep playing').tap();
+    assert.equal(await dialog.isVisible(), false, '"Keep playing" left the question up');
+    await waitUntilIdle(page);
+    assert.equal(await typedSoFar(page), typed, '"Keep playing" typed something');
+    assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
+    await control(page, 'end the demo').tap();
+    await control(page, 'End it').tap();
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+}
+
+// The smallest distance between two boxes, 0 where they touch or overlap.
+function distance(a, b) {
+    const across = Math.max(0, Math.max(a.x, b.x) - Math.min(a.x + a.width, b.x + b.width));
+    const down = Math.max(0, Math.max(a.y, b.y) - Math.min(a.y + a.height, b.y + b.height));
+    return Math.hypot(across, down);
+}
+
+test('on a phone the end is apart from the keys and asks; on its side the whole page fits and stays put', async () => {
+    for (const [name, viewport] of [['upright', phones.portrait], ['on its side', phones.landscape]]) {
+        const { context, page } = await newPhonePage(viewport);
+        await openPage(page);
+        const end = await control(page, 'end the demo').boundingBox();
+        assert.ok(end && end.width >= 44 && end.height >= 44, `${name}: the end button is ${JSON.stringify(end)}`);
+        for (const key of ['select the next object', 'full screen', 'move farther', 'move nearer', 'next sprite']) {
+            const box = await control(page, key).boundingBox();
+            assert.ok(distance(end, box) >= 16, `${name}: the end button is ${distance(end, box)} px from "${key}"`);
+        }
+        if (viewport === phones.landscape) {
+            const fits = await page.evaluate(() => ({
+                height: document.documentElement.scrollHeight, width: document.documentElement.scrollWidth }));
+            assert.ok(fits.height <= viewport.height && fits.width <= viewport.width,
+                `${name}: the page is ${fits.width} x ${fits.height}`);
+            for (const [what, locator] of [['the title', page.locator('h1')], ['the help', control(page, 'Keys and help')],
+                ['the screenshot button', control(page, 'Save a screenshot')], ['the end', control(page, 'end the demo')],
+                ['the version', page.locator('footer')]]) {
+                const box = await locator.boundingBox();
+                assert.ok(box && box.y >= 0 && box.y + box.height <= viewport.height + 0.5 &&
+                    box.x >= 0 && box.x + box.width <= viewport.width + 0.5, `${name}: ${what} is at ${JSON.stringify(box)}`);
+            }
+            const keys = await tap(page, [['move up', '5'], ['move farther', '3'], ['select the next object', ' ']]);
+            await control(page, 'Save a screenshot').tap();
+            assert.equal(await page.evaluate(() => window.scrollY), 0, `${name}: the taps scrolled the page`);
+            await assertShowsKeys(page, keys, `${name}: after the taps`);
+
+            // The help, a tap away, over the page, and closed again.
+            await control(page, 'Keys and help').tap();
+            const help = page.locator('#help table');
+            assert.equal(await help.isVisible(), true, `${name}: the help did not open`);
+            const box = await help.boundingBox();
+            assert.ok(box.x >= 0 && box.x + box.width <= viewport.width + 0.5, `${name}: the help is wider than the screen`);
+            await page.screenshot({ path: path.join(screenshotFolder, 'phone-landscape-help.png') });
+            await control(page, 'Close the help').tap();
+            assert.equal(await help.isVisible(), false, `${name}: the help did not close`);
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', `${name}: the picture lost the focus`);
+        }
+        await page.screenshot({ path: path.join(screenshotFolder, `phone-${viewport.width}x${viewport.height}-end.png`) });
+        await endByTheButton(page);
+        await context.close();
+    }
 });
 
 test('on a desktop the keys are a toggle away and take the mouse, the pen and the keyboard', async () => {
@@ -480,7 +569,7 @@ test('on a desktop the keys are a toggle away and take the mouse, the pen and th
     // Shift+Tab from the toggle walks back through the keys to "move
     // farther", which shows its focus; Enter and Space press it once each.
     await toggle.focus();
-    for (let i = 0; i < 6; ++i) await page.keyboard.press('Shift+Tab');
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift+Tab');
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'move farther');
     assert.notEqual(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'none',
         'the focused key shows no focus');
@@ -525,7 +614,7 @@ test('the page fits phones and a desktop: the picture as large as it can be, the
         const { context, page } = touchScreen ? await newPhonePage(viewport) : await newClockedPage({ viewport });
         await openPage(page);
         const layout = await assertFits(page, viewport, name);
-        assert.equal(layout.keys.length, touchScreen ? 10 : 0, `${name}: the keys shown`);
+        assert.equal(layout.keys.length, touchScreen ? 9 : 0, `${name}: the keys shown`);
         const { canvas } = layout;
         if (viewport === phones.landscape) {
             assert.ok(canvas.height >= viewport.height - 20, `${name}: the picture is only ${canvas.height} px high`);

@@ -111,22 +111,31 @@ TEST(DisplayCheckTest, StaysOneLine)
     EXPECT_NE(line.find("first second"), std::string::npos);
 }
 
-// What a driver wrote while SDL tried it goes with the failure, still one line.
+// What a driver wrote while SDL tried it goes with the failure, still one
+// line; the Wayland driver's note on its runtime folder only where a Wayland
+// display was asked for.
 TEST(DisplayCheckTest, KeepsWhatTheDriversWroteOnTheLine)
 {
+    const char* runtimeNote = "error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n";
     struct Case {
         const char* written;
+        const char* waylandDisplay;
         const char* line;
     };
     for (Case c : {
-             Case{"", "spritedemo: x"},
-             Case{"\n\r\n", "spritedemo: x"},
-             Case{"error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n",
+             Case{"", nullptr, "spritedemo: x"},
+             Case{"\n\r\n", nullptr, "spritedemo: x"},
+             Case{runtimeNote, nullptr, "spritedemo: x"},
+             Case{runtimeNote, "", "spritedemo: x"},
+             Case{runtimeNote, "wayland-0",
                   "spritedemo: x (the video drivers wrote: error: XDG_RUNTIME_DIR is invalid or not set in the "
                   "environment.)"},
-             Case{"one\r\ntwo \n\nthree\x1b[0m\n", "spritedemo: x (the video drivers wrote: one; two; three[0m)"},
+             Case{"X11 said this\nerror: XDG_RUNTIME_DIR is invalid or not set\nand that\n", nullptr,
+                  "spritedemo: x (the video drivers wrote: X11 said this; and that)"},
+             Case{"one\r\ntwo \n\nthree\x1b[0m\n", nullptr, "spritedemo: x (the video drivers wrote: one; two; three[0m)"},
          }) {
-        EXPECT_EQ(window::withDriversOutput("spritedemo: x", c.written), c.line) << c.written;
+        EXPECT_EQ(window::withDriversOutput("spritedemo: x", c.written, c.waylandDisplay), c.line)
+            << c.written << " with WAYLAND_DISPLAY " << (c.waylandDisplay ? c.waylandDisplay : "unset");
     }
 }
 

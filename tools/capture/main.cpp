@@ -138,5 +138,9 @@ int main(int argc, char** argv)
     headless::end();
     if (status != 0) return status;
     std::printf("%zu frames\n", headless::shownFrameCount());
-    return finishStandardOutput(0);
+    status = finishStandardOutput(0);
+    if (status == 0 && !options->pngFolder && !options->gifFile) {
+        std::fputs("spritedemo-capture: wrote nothing: --png DIR or --gif FILE keeps the frames\n", stderr);
+    }
+    return status;
 }

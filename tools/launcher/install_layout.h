@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace launch {
 
@@ -19,8 +21,19 @@ std::filesystem::path programFile(const std::filesystem::path& commandFolder);
 // True when folder holds both obj16.pcx and obj16bg.pcx as files.
 bool holdsPictures(const std::filesystem::path& folder);
 
-// Where the demo is to run: the current folder when it holds both pictures
-// (someone playing with pictures of their own), otherwise the data folder.
-std::filesystem::path pictureFolder(const std::filesystem::path& current, const std::filesystem::path& data);
+// Where the demo is to run, or why it cannot.
+struct PictureFolder {
+    std::filesystem::path folder;  // empty when problem says why not
+    std::string problem;           // one line, without the program's name
+};
+
+// A folder named on the command line must hold both pictures. Without one,
+// the current folder is used when it holds both (someone playing with
+// pictures of their own) and is an error when it holds only one: a picture
+// of one's own is never quietly swapped for an installed one. Otherwise the
+// data folder, and where that lacks them too, the current folder, where the
+// program names in its title the picture it cannot load.
+PictureFolder choosePictureFolder(const std::optional<std::filesystem::path>& asked,
+                                  const std::filesystem::path& current, const std::filesystem::path& data);
 
 }  // namespace launch

@@ -1,25 +1,43 @@
 // spritedemo, as installed: answers --help and --version, otherwise runs the
-// demo in the folder of its pictures. The demo itself reads no arguments, so
-// any other argument is ignored, as it always was.
+// demo in the folder of its pictures. The demo itself reads no arguments; the
+// folder is chosen here, before it starts.
+#include "command_line.h"
 #include "install_layout.h"
 #include "spritedemo_version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include <unistd.h>
 
 namespace {
 
+const char* const usageLine = "usage: spritedemo [--help | --version | FOLDER]\n";
+
 const char* const helpText =
-    "usage: spritedemo [--help | --version]\n"
     "Perspective-scaled sprites in 320 x 200, 256 colours, in a window.\n"
-    "Runs in the current folder when it holds obj16.pcx and obj16bg.pcx, otherwise\n"
-    "with the installed pictures in %s.\n"
-    "Keys: 1/2 right/left, 3/4 farther/nearer, 5/6 up/down, t next sprite,\n"
-    "Space next object, Alt+Enter full screen, Esc quits. See spritedemo(6).\n";
+    "\n"
+    "  FOLDER     run with the pictures obj16.pcx and obj16bg.pcx in FOLDER\n"
+    "  --help     print this and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Without FOLDER the pictures come from the current folder when it holds both,\n"
+    "otherwise from the installed ones in %s.\n"
+    "\n"
+    "Keys:\n"
+    "  1 / 2      move the selected object right / left\n"
+    "  3 / 4      move it farther / nearer\n"
+    "  5 / 6      move it up / down\n"
+    "  t          show the next sprite on it\n"
+    "  Space      select the next object (it flashes for one frame)\n"
+    "  Esc        quit (so do Ctrl-C and closing the window)\n"
+    "  Alt+Enter  full screen on and off\n"
+    "  F12        save a screenshot (also Print Screen) in the pictures folder\n"
+    "  F9         start / stop recording the keys; spritedemo-capture --keys-file\n"
+    "             replays a recording frame for frame\n"
+    "The window's size and place are kept in $XDG_CONFIG_HOME/spritedemo/window.ini.\n"
+    "See spritedemo(6) and spritedemo-capture(6).\n";
 
 }  // namespace
 
@@ -27,23 +45,30 @@ int main(int argc, char** argv)
 {
     const std::filesystem::path commandFolder = launch::ownFolder();
     const std::filesystem::path data = launch::dataFolder(commandFolder);
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            std::printf(helpText, data.c_str());
-            return 0;
-        }
-        if (argument == "--version") {
-            std::printf("spritedemo %s\n", spritedemoVersion);
-            return 0;
-        }
+    launch::Command command = launch::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+    switch (command.kind) {
+    case launch::Command::Kind::help:
+        std::fputs(usageLine, stdout);
+        std::printf(helpText, data.c_str());
+        return 0;
+    case launch::Command::Kind::version:
+        std::printf("spritedemo %s\n", spritedemoVersion);
+        return 0;
+    case launch::Command::Kind::usage:
+        std::fprintf(stderr, "spritedemo: %s\n%s", command.error.c_str(), usageLine);
+        return 2;
+    case launch::Command::Kind::run:
+        break;
     }
 
-    std::filesystem::path folder = launch::pictureFolder(".", data);
-    // Without the data folder the demo runs where it is and says in its
-    // title which picture it could not load.
-    if (folder != "." && chdir(folder.c_str()) != 0) {
-        std::fprintf(stderr, "spritedemo: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+    launch::PictureFolder chosen = launch::choosePictureFolder(command.folder, ".", data);
+    if (chosen.folder.empty()) {
+        std::fprintf(stderr, "spritedemo: %s\n", chosen.problem.c_str());
+        return 1;
+    }
+    if (chosen.folder != "." && chdir(chosen.folder.c_str()) != 0) {
+        std::fprintf(stderr, "spritedemo: cannot enter %s: %s\n", chosen.folder.c_str(), std::strerror(errno));
+        return 1;
     }
     const std::filesystem::path program = launch::programFile(commandFolder);
     char name[] = "spritedemo";

@@ -111,21 +111,40 @@ std::string unusableDriverLine(const DriverRequest& request)
     return line;
 }
 
-std::string withDriversOutput(std::string line, std::string_view written)
+namespace {
+
+// SDL's Wayland driver says this whenever it is tried without a session's
+// runtime folder; it tells something only to a user of a Wayland display.
+constexpr std::string_view runtimeFolderNote = "XDG_RUNTIME_DIR is invalid or not set";
+
+bool unrelatedNote(std::string_view driverLine, const char* waylandDisplay)
+{
+    bool wayland = waylandDisplay && *waylandDisplay;
+    return !wayland && driverLine.find(runtimeFolderNote) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string withDriversOutput(std::string line, std::string_view written, const char* waylandDisplay)
 {
     std::string said;
-    bool lineBreak = false;
+    std::string current;
+    auto endLine = [&] {
+        while (!current.empty() && current.back() == ' ') current.pop_back();
+        if (!current.empty() && !unrelatedNote(current, waylandDisplay)) {
+            if (!said.empty()) said += "; ";
+            said += current;
+        }
+        current.clear();
+    };
     for (char c : written) {
         if (c == '\n' || c == '\r') {
-            while (!said.empty() && said.back() == ' ') said.pop_back();
-            lineBreak = !said.empty();
+            endLine();
         } else if (static_cast<unsigned char>(c) >= ' ') {
-            if (lineBreak) said += "; ";
-            lineBreak = false;
-            said += c;
+            current += c;
         }
     }
-    while (!said.empty() && said.back() == ' ') said.pop_back();
+    endLine();
     if (said.empty()) return line;
     return line + " (the video drivers wrote: " + said + ")";
 }

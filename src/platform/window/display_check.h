@@ -36,7 +36,9 @@ std::string unusableDriverLine(const DriverRequest& request);
 
 // One of those lines with what the video drivers themselves wrote while SDL
 // tried them, if anything, kept on the same line: "... (the video drivers
-// wrote: XDG_RUNTIME_DIR is invalid or not set)".
-std::string withDriversOutput(std::string line, std::string_view written);
+// wrote: ...)". The Wayland driver's note on a missing XDG_RUNTIME_DIR is
+// left out unless WAYLAND_DISPLAY (waylandDisplay, null when not set) asks
+// for a Wayland display.
+std::string withDriversOutput(std::string line, std::string_view written, const char* waylandDisplay);
 
 }  // namespace window

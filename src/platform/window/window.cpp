@@ -121,7 +121,7 @@ void startVideo(State* s)
         failure = noWindowLine(display, wayland, nullptr);
     }
     std::string written = releaseStandardError(&output, failure.empty());
-    if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written));
+    if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written, wayland));
     endWhenDisplayIsLost();
     watchKeyReleases();
     std::atexit(endVideo);

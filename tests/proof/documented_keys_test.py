@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Every key and option can be found where a player looks for it:
+
+    documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
+
+- Each key of the demo and of the window in `spritedemo --help`, in
+  spritedemo(6), in the page's help (beside F9, which the page says it has
+  not) and in the player's guide.
+- Each option of the spritedemo command in its --help, spritedemo(6) and the
+  guide; each option that `spritedemo-capture --help` lists in
+  spritedemo-capture(6), and the key files F9 writes in both manual pages.
+
+Exits 0 when all holds, 1 when something is missing.
+"""
+import html
+import os
+import re
+import subprocess
+import sys
+
+# Each key, in the spellings that name it.
+KEYS = [("1 / 2",), ("3 / 4",), ("5 / 6",), ("t",), ("Space",), ("Esc",), ("Ctrl-C", "Ctrl+C"), ("Alt+Enter",),
+        ("F12",), ("Print Screen",), ("F9",)]
+OPTIONS = ["--help", "--version", "FOLDER"]
+
+
+def manual(path):
+    """A manual page's source as it reads: escapes and font changes gone."""
+    text = open(path).read()
+    text = re.sub(r"\\f[BIRP]", "", text).replace("\\-", "-").replace("\\e", "\\")
+    lines = []
+    for line in text.splitlines():
+        macro, _, rest = line.partition(" ")
+        words = ["".join(pair) for pair in re.findall(r'"([^"]*)"|(\S+)', rest)]
+        if macro in (".BR", ".RB", ".IR", ".RI", ".BI", ".IB"):
+            line = "".join(words)  # alternating fonts, run together
+        elif macro.startswith("."):
+            line = rest.replace('"', "")
+        lines.append(line)
+    return "\n".join(lines)
+
+
+def page_help(path):
+    """The page's text, tags gone: <kbd>Alt</kbd>+<kbd>Enter</kbd> reads Alt+Enter."""
+    text = open(path).read()
+    text = re.sub(r"<script.*?</script>", "", text, flags=re.S)
+    text = re.sub(r"<[^>]+>", "", text)
+    return html.unescape(text)
+
+
+def output(command):
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit("FAILED: %s: status %d" % (command, done.returncode))
+    return done.stdout
+
+
+def main():
+    spritedemo, capture, source = sys.argv[1:4]
+    packaging = os.path.join(source, "packaging")
+    documents = {
+        "spritedemo --help": output([spritedemo, "--help"]),
+        "spritedemo(6)": manual(os.path.join(packaging, "spritedemo.6")),
+        "spritedemo-capture(6)": manual(os.path.join(packaging, "spritedemo-capture.6")),
+        "the page": page_help(os.path.join(source, "src/platform/web/shell.html")),
+        "the guide": open(os.path.join(packaging, "README.player")).read(),
+    }
+    capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
+    wanted = []
+    for key in KEYS:
+        for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide"):
+            wanted.append((key, document))
+    for option in OPTIONS:
+        for document in ("spritedemo --help", "spritedemo(6)", "the guide"):
+            wanted.append(((option,), document))
+    for option in capture_options:
+        wanted.append(((option,), "spritedemo-capture(6)"))
+    for document in ("spritedemo(6)", "spritedemo-capture(6)", "the guide"):
+        wanted.append((("--keys-file",), document))
+
+    missing = ["%s in %s" % (" or ".join(names), document) for names, document in wanted
+               if not any(name in documents[document] for name in names)]
+    if missing:
+        print("FAILED: not found: " + "; ".join(missing))
+        return 1
+    print("ok: %d keys and options found where they are looked for (%d places)" % (len(wanted), len(documents)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

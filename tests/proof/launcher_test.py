@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""The spritedemo command as a user types it, in the build tree's installed
+layout (build/<preset>/stage):
+
+    launcher_test.py STAGE PROGRAM
+
+- A table of command lines and folders: which folder the program is started
+  in, or the status and the lines that refuse to start it (a usage error, a
+  folder that lacks a picture, the current folder holding only one).
+  The command runs here from a copy of the stage whose program is a script
+  that writes the folder it was started in.
+- The stage's own command starts PROGRAM itself, in the stage's data folder.
+
+Exits 0 when all holds, 1 when something does not.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+USAGE = "usage: spritedemo [--help | --version | FOLDER]\n"
+WAIT = 30.0
+
+
+class Failure(Exception):
+    pass
+
+
+def layout(stage):
+    """The command, the program's and the data folder's places in the stage."""
+    command = program = data = None
+    for folder, subfolders, files in os.walk(stage):
+        for name in files + subfolders:
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, stage)
+            if name == "spritedemo" and not os.path.islink(path) and os.path.isfile(path):
+                command = relative
+            elif os.path.islink(path) and os.path.isdir(path):
+                data = relative
+            elif os.path.islink(path):
+                program = relative
+    if not (command and program and data):
+        raise Failure("%s lacks the command, the program or the data folder" % stage)
+    return command, program, data
+
+
+def fake_stage(stage, scratch):
+    """A copy of the stage whose program writes where it was started."""
+    command, program, data = layout(stage)
+    copy = os.path.join(scratch, "stage")
+    for relative in (command, program, data):
+        os.makedirs(os.path.dirname(os.path.join(copy, relative)), exist_ok=True)
+    shutil.copy2(os.path.join(stage, command), os.path.join(copy, command))
+    started = os.path.join(scratch, "started")
+    with open(os.path.join(copy, program), "w") as script:
+        script.write('#!/bin/sh\npwd -P > "%s"\necho "$#" >> "%s"\n' % (started, started))
+    os.chmod(os.path.join(copy, program), 0o755)
+    write_pictures(os.path.join(copy, data), ["obj16.pcx", "obj16bg.pcx"])
+    return os.path.join(copy, command), os.path.realpath(os.path.join(copy, data)), started
+
+
+def write_pictures(folder, names):
+    os.makedirs(folder, exist_ok=True)
+    for name in names:
+        with open(os.path.join(folder, name), "wb") as picture:
+            picture.write(b"x")
+
+
+# Each case: where it runs (a folder made with these pictures), the
+# arguments, and then either the folder the program starts in or the status
+# and the standard error that refuse it. {here} and {data} are filled in.
+SHEET, BACKGROUND = "obj16.pcx", "obj16bg.pcx"
+CASES = [
+    ("no folder, none here", [], [], "{data}", None, None),
+    ("no folder, both here", [SHEET, BACKGROUND], [], "{here}", None, None),
+    ("a folder with both", [], ["mine"], "{here}/mine", None, None),
+    ("a folder after --", [], ["--", "-mine"], "{here}/-mine", None, None),
+    ("only the sheet here", [SHEET], [], None, 1,
+     "spritedemo: {here} holds obj16.pcx but not obj16bg.pcx, the background "
+     "(the installed pictures are in {data})\n"),
+    ("only the background here", [BACKGROUND], [], None, 1,
+     "spritedemo: {here} holds obj16bg.pcx but not obj16.pcx, the sprite sheet "
+     "(the installed pictures are in {data})\n"),
+    ("a folder with the sheet only", [], ["half"], None, 1,
+     "spritedemo: {here}/half holds obj16.pcx but not obj16bg.pcx, the background\n"),
+    ("a folder that is not there", [], ["absent"], None, 1,
+     "spritedemo: cannot use {here}/absent: No such file or directory\n"),
+    ("-v", [], ["-v"], None, 2, "spritedemo: unknown option -v\n" + USAGE),
+    ("--bogus", [SHEET, BACKGROUND], ["--bogus"], None, 2, "spritedemo: unknown option --bogus\n" + USAGE),
+    ("two folders", [], ["mine", "half"], None, 2, "spritedemo: one folder of pictures at most\n" + USAGE),
+]
+
+
+def check_table(command, data, started, scratch):
+    for number, (name, here_pictures, arguments, runs_in, status, error) in enumerate(CASES):
+        here = os.path.join(scratch, "case-%d" % number)
+        write_pictures(here, here_pictures)
+        write_pictures(os.path.join(here, "mine"), [SHEET, BACKGROUND])
+        write_pictures(os.path.join(here, "-mine"), [SHEET, BACKGROUND])
+        write_pictures(os.path.join(here, "half"), [SHEET])
+        here = os.path.realpath(here)
+        if os.path.exists(started):
+            os.remove(started)
+        done = subprocess.run([command, *arguments], cwd=here, capture_output=True, text=True, timeout=WAIT)
+        fill = lambda text: text.format(here=here, data=data)  # noqa: E731
+        ran = open(started).read().split("\n") if os.path.exists(started) else None
+        if runs_in is not None:
+            if done.returncode != 0 or ran is None:
+                raise Failure("%s: status %d, %r; the program %s" % (
+                    name, done.returncode, done.stderr, "ran" if ran else "did not run"))
+            if ran[0] != fill(runs_in) or ran[1] != "0":
+                raise Failure("%s: the program ran in %s with %s arguments, not in %s" % (
+                    name, ran[0], ran[1], fill(runs_in)))
+        else:
+            if ran is not None:
+                raise Failure("%s: the program ran in %s" % (name, ran[0]))
+            if done.returncode != status or done.stderr != fill(error) or done.stdout != "":
+                raise Failure("%s: status %d, standard error %r, standard output %r; expected %d and %r" % (
+                    name, done.returncode, done.stderr, done.stdout, status, fill(error)))
+        print("ok: %s" % name)
+
+
+def check_real_stage(stage, program, scratch):
+    """The stage's command starts the built program, in the data folder."""
+    command, _, data = layout(stage)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", HOME=scratch, XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+    child = subprocess.Popen([os.path.join(stage, command)], cwd=scratch, env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + WAIT
+        running = None
+        while time.monotonic() < deadline and child.poll() is None:
+            try:
+                running = os.path.realpath("/proc/%d/exe" % child.pid)
+            except OSError:
+                running = None
+            if running == os.path.realpath(program):
+                break
+            time.sleep(0.05)
+        if child.poll() is not None:
+            raise Failure("the stage's command ended with status %d: %s" % (child.returncode, child.stderr.read()))
+        if running != os.path.realpath(program):
+            raise Failure("the stage's command runs %s, not %s" % (running, program))
+        folder = os.path.realpath("/proc/%d/cwd" % child.pid)
+        if folder != os.path.realpath(os.path.join(stage, data)):
+            raise Failure("the program runs in %s, not in the stage's data folder" % folder)
+        print("ok: %s starts %s in %s" % (command, program, folder))
+    finally:
+        if child.poll() is None:
+            child.send_signal(signal.SIGINT)
+            try:
+                child.wait(WAIT)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
+
+
+def main():
+    stage, program = (os.path.abspath(path) for path in sys.argv[1:3])
+    with tempfile.TemporaryDirectory(prefix="spritedemo-launcher-") as made:
+        scratch = os.path.realpath(made)
+        try:
+            command, data, started = fake_stage(stage, scratch)
+            check_table(command, data, started, scratch)
+            check_real_stage(stage, program, scratch)
+        except Failure as failure:
+            print("FAILED: %s" % failure)
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
