@@ -377,7 +377,8 @@ def check_message_boxes(program, scratch, env, capture):
     folder = os.path.join(scratch, "no-pictures")
     os.makedirs(folder)
     linux = subprocess.run([capture, "--keys", "\\e"], cwd=folder, capture_output=True, text=True)
-    problems = linux.stderr.splitlines()
+    # The program's own lines, not the tool's note that it kept no frames.
+    problems = [line for line in linux.stderr.splitlines() if line.startswith("spritedemo: ")]
     if len(problems) != 2:
         raise Failure("the Linux capture tool wrote %r without pictures" % linux.stderr)
     # First the folders it looked in: this one and the program's.
