@@ -44,6 +44,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 from PIL import Image
@@ -397,9 +398,19 @@ def check_message_boxes(program, scratch, env, capture):
                          lambda: demo.stderr().replace("\r\n", "\n").splitlines()[:count] == lines[:count])
             if not told:
                 raise Failure("standard error: %r" % demo.stderr())
-            demo.xdotool("windowfocus", box)
-            demo.xdotool("key", "--window", box, "Return")
-            until("message box %d to go" % count, lambda: box not in windows_of(demo))
+            # A box mapped on a busy machine may not take keys yet: Return
+            # again, to that box alone, until it goes.
+            pressed = [0.0]
+
+            def box_gone():
+                if box not in windows_of(demo):
+                    return True
+                if time.monotonic() - pressed[0] > 2:
+                    demo.xdotool("windowfocus", box)
+                    demo.xdotool("key", "--window", box, "Return")
+                    pressed[0] = time.monotonic()
+                return False
+            until("message box %d to go" % count, box_gone)
             dismissed.add(box)
         main = [w for w, size in windows_of(demo).items() if size == MAIN_WINDOW]
         if not main:
