@@ -183,7 +183,7 @@ build_windows() {
     build_spng
     echo "==> Building the pictures, the icons and the capture tool natively (build/release)"
     cmake --preset release >/dev/null
-    cmake --build build/release --target demo_pictures demo_icons spritedemo-capture
+    cmake --build --preset release --target demo_pictures demo_icons spritedemo-capture
     echo "==> Configuring and building the Windows version (build/windows)"
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$jobs"

@@ -1,7 +1,17 @@
 # The window backend's own tests: its pure parts (key mapping, type-ahead,
 # letterbox, colours, display check), which need no display.
 if(TARGET platform_window)
-  file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*_test.cpp)
+  set(window_test_sources
+    window/colours_test.cpp
+    window/display_check_test.cpp
+    window/geometry_test.cpp
+    window/kept_files_test.cpp
+    window/keymap_test.cpp
+    window/magnify_test.cpp
+    window/pacing_test.cpp
+    window/title_test.cpp
+  )
+  require_listed(window/ ${window_test_sources})
   add_executable(window-tests ${window_test_sources})
   target_include_directories(window-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(window-tests PRIVATE platform_window GTest::gtest GTest::gtest_main)
