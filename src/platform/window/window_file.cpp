@@ -2,7 +2,7 @@
 
 #include "platform/window/small_file.h"
 
-#include "output_file.h"
+#include "platform/picture_file/output_file.h"
 
 #include <charconv>
 #include <cstdio>
@@ -150,8 +150,8 @@ void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place
     std::filesystem::create_directories(file.parent_path(), error);
     std::string text = windowFileText(place);
     try {
-        capture::writeWholeFile(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    } catch (const capture::OutputError& failure) {
+        picture_file::writeWholeFile(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    } catch (const picture_file::OutputError& failure) {
         std::fprintf(stderr, "spritedemo: the window is not remembered: %s\n", failure.what());
     }
 }
