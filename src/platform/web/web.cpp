@@ -7,6 +7,7 @@
 // frame stays up for one refresh and the page goes on taking keys.
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/problem_line.h"
 #include "platform/web/canvas.h"
 #include "platform/web/frame_png.h"
 #include "platform/web/keymap.h"
@@ -14,7 +15,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstdio>
 #include <vector>
 
 // Module.canvas is the page's 320 x 200 canvas.
@@ -120,7 +120,7 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
 bool listenToKeys(State* s)
 {
     if (emscripten_set_keydown_callback("#canvas", s, EM_FALSE, keyDown) == EMSCRIPTEN_RESULT_SUCCESS) return true;
-    std::fputs("spritedemo: the page has no canvas to take the keys\n", stderr);
+    platform::writeProblemLine("the page has no canvas to take the keys");
     return false;
 }
 

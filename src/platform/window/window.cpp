@@ -65,7 +65,7 @@ State& state()
 
 [[noreturn]] void sdlFailed()
 {
-    cannotOpenWindow(std::string("spritedemo: cannot open a window: ") + SDL_GetError());
+    cannotOpenWindow(platform::problemLine(std::string("cannot open a window: ") + SDL_GetError()));
 }
 
 void destroyTextures(State* s);

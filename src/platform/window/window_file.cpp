@@ -1,11 +1,10 @@
 #include "platform/window/window_file.h"
 
+#include "platform/picture_file/output_file.h"
+#include "platform/problem_line.h"
 #include "platform/window/small_file.h"
 
-#include "platform/picture_file/output_file.h"
-
 #include <charconv>
-#include <cstdio>
 #include <system_error>
 
 namespace window {
@@ -105,12 +104,10 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, boo
         return std::nullopt;
     case SmallFile::Status::notRegular:
         *mayReplace = false;
-        std::fprintf(stderr, "spritedemo: %s is not read: %s; the window is not remembered\n", path.string().c_str(),
-                     why.c_str());
+        platform::writeProblemLine(path.string() + " is not read: " + why + "; the window is not remembered");
         return std::nullopt;
     case SmallFile::Status::unreadable:
-        std::fprintf(stderr, "spritedemo: %s cannot be read (%s); it will be replaced\n", path.string().c_str(),
-                     why.c_str());
+        platform::writeProblemLine(path.string() + " cannot be read (" + why + "); it will be replaced");
         return std::nullopt;
     case SmallFile::Status::tooLong:
         break;
@@ -118,9 +115,7 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, boo
         place = parseWindowFile(file.text, &why);
         break;
     }
-    if (!place) {
-        std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.string().c_str(), why.c_str());
-    }
+    if (!place) platform::writeProblemLine(path.string() + " is ignored: " + why + "; it will be replaced");
     return place;
 }
 
@@ -144,7 +139,7 @@ void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        std::fprintf(stderr, "spritedemo: the window is not remembered: %s is not a regular file\n", file.string().c_str());
+        platform::writeProblemLine("the window is not remembered: " + file.string() + " is not a regular file");
         return;
     }
     std::filesystem::create_directories(file.parent_path(), error);
@@ -152,7 +147,7 @@ void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place
     try {
         picture_file::writeWholeFile(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     } catch (const picture_file::OutputError& failure) {
-        std::fprintf(stderr, "spritedemo: the window is not remembered: %s\n", failure.what());
+        platform::writeProblemLine(std::string("the window is not remembered: ") + failure.what());
     }
 }
 
