@@ -24,12 +24,49 @@ bool number(std::string_view text, int low, int high, int* value)
     return error == std::errc() && end == text.data() + text.size() && *value >= low && *value <= high;
 }
 
+// The settings of [window], in the order they are written. Each is a number
+// from least to most, or a flag written as yes or no.
+struct Setting {
+    enum class Need { always, withThePlace, optional };
+    std::string_view key;
+    int WindowPlace::*number;
+    bool WindowPlace::*flag;
+    int least;
+    int most;
+    Need need;  // withThePlace: x and y, both or neither, and written only when placed
+};
+using Need = Setting::Need;
+constexpr Setting settings[] = {
+    {"width", &WindowPlace::width, nullptr, 1, 16384, Need::always},
+    {"height", &WindowPlace::height, nullptr, 1, 16384, Need::always},
+    {"x", &WindowPlace::x, nullptr, -32768, 32767, Need::withThePlace},
+    {"y", &WindowPlace::y, nullptr, -32768, 32767, Need::withThePlace},
+    {"fullscreen", nullptr, &WindowPlace::fullScreen, 0, 1, Need::optional},
+};
+constexpr std::size_t settingCount = std::size(settings);
+
+const Setting* settingOf(std::string_view key)
+{
+    for (const Setting& setting : settings) {
+        if (setting.key == key) return &setting;
+    }
+    return nullptr;
+}
+
+bool readValue(const Setting& setting, std::string_view value, WindowPlace* place)
+{
+    if (setting.number) return number(value, setting.least, setting.most, &(place->*setting.number));
+    place->*setting.flag = value == "yes";
+    return value == "yes" || value == "no";
+}
+
 }  // namespace
 
 std::optional<WindowPlace> parseWindowFile(std::string_view text, std::string* why)
 {
     WindowPlace place;
-    bool inSection = false, sawWidth = false, sawHeight = false, sawX = false, sawY = false;
+    bool inSection = false;
+    bool seen[settingCount] = {};
     int lineNumber = 0;
     auto failAt = [&](const char* what) -> std::optional<WindowPlace> {
         *why = what;
@@ -50,46 +87,38 @@ std::optional<WindowPlace> parseWindowFile(std::string_view text, std::string* w
             continue;
         }
         std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos) return fail("is not a setting of [window]");
-        std::string_view key = trimmed(line.substr(0, equals));
-        std::string_view value = trimmed(line.substr(equals + 1));
-        bool* seen = key == "width" ? &sawWidth : key == "height" ? &sawHeight : key == "x" ? &sawX : key == "y" ? &sawY : nullptr;
-        if (seen && *seen) return fail("repeats a setting");
-        if (seen) *seen = true;
-        bool good = false;
-        if (key == "width") {
-            good = number(value, 1, 16384, &place.width);
-        } else if (key == "height") {
-            good = number(value, 1, 16384, &place.height);
-        } else if (key == "x") {
-            good = number(value, -32768, 32767, &place.x);
-        } else if (key == "y") {
-            good = number(value, -32768, 32767, &place.y);
-        } else if (key == "fullscreen") {
-            good = value == "yes" || value == "no";
-            place.fullScreen = value == "yes";
-        } else {
-            return fail("is not a setting of [window]");
-        }
-        if (!good) return fail("has a value out of its range");
+        const Setting* setting = inSection && equals != std::string_view::npos
+                                     ? settingOf(trimmed(line.substr(0, equals)))
+                                     : nullptr;
+        if (!setting) return fail("is not a setting of [window]");
+        // A number may be given once; full screen may be given again, the last counting.
+        bool* given = &seen[setting - settings];
+        if (setting->number && *given) return fail("repeats a setting");
+        *given = true;
+        if (!readValue(*setting, trimmed(line.substr(equals + 1)), &place)) return fail("has a value out of its range");
     }
     if (!inSection) return failAt("it has no [window]");
-    if (!sawWidth || !sawHeight) return failAt("it lacks the width or the height");
-    if (sawX != sawY) return failAt("it has only one of x and y");
-    place.placed = sawX;
+    std::size_t placeGiven = 0, placeSettings = 0;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (settings[i].need == Need::always && !seen[i]) return failAt("it lacks the width or the height");
+        if (settings[i].need == Need::withThePlace) {
+            ++placeSettings;
+            placeGiven += seen[i] ? 1 : 0;
+        }
+    }
+    if (placeGiven != 0 && placeGiven != placeSettings) return failAt("it has only one of x and y");
+    place.placed = placeGiven != 0;
     return place;
 }
 
 std::string windowFileText(const WindowPlace& place)
 {
     std::string text = "# spritedemo's window as it was when the program last ended.\n[window]\n";
-    text += "width = " + std::to_string(place.width) + "\n";
-    text += "height = " + std::to_string(place.height) + "\n";
-    if (place.placed) {
-        text += "x = " + std::to_string(place.x) + "\n";
-        text += "y = " + std::to_string(place.y) + "\n";
+    for (const Setting& setting : settings) {
+        if (setting.need == Need::withThePlace && !place.placed) continue;
+        std::string value = setting.number ? std::to_string(place.*setting.number) : place.*setting.flag ? "yes" : "no";
+        text.append(setting.key).append(" = ").append(value).append("\n");
     }
-    text += place.fullScreen ? "fullscreen = yes\n" : "fullscreen = no\n";
     return text;
 }
 
