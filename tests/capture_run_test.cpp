@@ -1,7 +1,7 @@
 // The built spritedemo-capture, run as a user runs it, in a folder of
 // pictures made for the test. Its files are held against the frames of the
 // same run made in this process.
-#include "image.h"
+#include "platform/picture_file/image.h"
 #include "support/demo_run.h"
 #include "support/picture_files.h"
 
@@ -107,7 +107,7 @@ Outcome runCapture(const std::vector<std::string>& arguments, const Launch& laun
 
 std::vector<std::uint8_t> widened(const Palette& registers)
 {
-    capture::Palette wide = capture::widenPalette(registers);
+    picture_file::Palette wide = picture_file::widenPalette(registers);
     return {wide.begin(), wide.end()};
 }
 

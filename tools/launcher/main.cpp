@@ -3,6 +3,7 @@
 // folder is chosen here, before it starts.
 #include "command_line.h"
 #include "install_layout.h"
+#include "platform/problem_line.h"
 #include "spritedemo_version.h"
 
 #include <cerrno>
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
         std::printf("spritedemo %s\n", spritedemoVersion);
         return 0;
     case launch::Command::Kind::usage:
-        std::fprintf(stderr, "spritedemo: %s\n%s", command.error.c_str(), usageLine);
+        platform::writeProblemLine(command.error);
+        std::fputs(usageLine, stderr);
         return 2;
     case launch::Command::Kind::run:
         break;
@@ -63,17 +65,17 @@ int main(int argc, char** argv)
 
     launch::PictureFolder chosen = launch::choosePictureFolder(command.folder, ".", data);
     if (chosen.folder.empty()) {
-        std::fprintf(stderr, "spritedemo: %s\n", chosen.problem.c_str());
+        platform::writeProblemLine(chosen.problem);
         return 1;
     }
     if (chosen.folder != "." && chdir(chosen.folder.c_str()) != 0) {
-        std::fprintf(stderr, "spritedemo: cannot enter %s: %s\n", chosen.folder.c_str(), std::strerror(errno));
+        platform::writeProblemLine("cannot enter " + chosen.folder.string() + ": " + std::strerror(errno));
         return 1;
     }
     const std::filesystem::path program = launch::programFile(commandFolder);
     char name[] = "spritedemo";
     char* arguments[] = {name, nullptr};
     execv(program.c_str(), arguments);
-    std::fprintf(stderr, "spritedemo: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    platform::writeProblemLine("cannot start " + program.string() + ": " + std::strerror(errno));
     return 127;
 }

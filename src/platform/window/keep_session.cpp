@@ -1,5 +1,6 @@
 #include "platform/window/keep_session.h"
 
+#include "platform/problem_line.h"
 #include "platform/window/frame_log.h"
 #include "platform/window/kept_files.h"
 #include "platform/window/title.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -66,7 +66,7 @@ void finishSession()
     }
     if (kept->unwritten) {
         std::string failure = writeRecording(kept, *kept->unwritten);
-        if (!failure.empty()) std::fprintf(stderr, "spritedemo: the recording is lost: %s\n", failure.c_str());
+        if (!failure.empty()) platform::writeProblemLine("the recording is lost: " + failure);
     }
     if (kept->placeFile && kept->place.width > 0) writeWindowFile(*kept->placeFile, kept->place);
 }
@@ -79,7 +79,7 @@ WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize)
     if (auto folder = settingsFolder(&why)) {
         kept->placeFile = *folder / "window.ini";
     } else {
-        std::fprintf(stderr, "spritedemo: the window is not remembered: %s\n", why.c_str());
+        platform::writeProblemLine("the window is not remembered: " + why);
     }
     bool mayReplace = true;
     std::optional<WindowPlace> read = kept->placeFile ? readWindowFile(*kept->placeFile, &mayReplace) : std::nullopt;

@@ -3,8 +3,8 @@
 //
 // The window opens when the program enters mode 13h and is hidden when it
 // leaves it. Each shown frame stays up for one refresh (pacing.h).
+#include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/vga_palette.h"
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
@@ -22,10 +22,8 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,19 +31,10 @@ namespace window {
 
 namespace {
 
-using platform::pictureBytes;
-using platform::pictureHeight;
-using platform::pictureWidth;
+using platform::Machine;
 
 struct State {
-    std::array<std::uint8_t, platform::displayMemorySize> display{};
-    Palette dac{};
-    // What the window shows, to tell whether later stores have changed it.
-    std::array<std::uint8_t, pictureBytes> shownPixels{};
-    Palette shownDac{};
-
     bool videoStarted = false;
-    bool graphics = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     PresentTextures textures;
@@ -54,8 +43,6 @@ struct State {
     // which may not have acted on the requests before yet.
     bool fullScreen = false;
     bool redrawWanted = false;
-    bool breakPending = false;
-    platform::TypeAhead typeAhead;
     Pacing pacing;
     std::vector<std::string> problems;  // reported so far, for the title
     KeptSession kept;                    // screenshots, recordings, the window's place
@@ -78,7 +65,7 @@ State& state()
 
 [[noreturn]] void sdlFailed()
 {
-    cannotOpenWindow(std::string("spritedemo: cannot open a window: ") + SDL_GetError());
+    cannotOpenWindow(platform::problemLine(std::string("cannot open a window: ") + SDL_GetError()));
 }
 
 void destroyTextures(State* s);
@@ -187,10 +174,9 @@ bool keptWithinLimit(State* s, Size output)
 }
 
 // Puts display memory, through the colour registers, on the screen.
-void show(State* s)
+void show(State* s, Machine* m)
 {
-    std::memcpy(s->shownPixels.data(), s->display.data(), pictureBytes);
-    s->shownDac = s->dac;
+    platform::keepShownPicture(m);
     s->redrawWanted = false;
 
     Size output;
@@ -199,7 +185,7 @@ void show(State* s)
     Rectangle shown = letterbox(output);
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
-    if (shown.width > 0) drawPicture(s->renderer, &s->textures, s->display.data(), &s->dac, shown, s->textureLimit);
+    if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
     SDL_RenderPresent(s->renderer);
 }
 
@@ -217,12 +203,12 @@ void toggleFullScreen(State* s)
 
 void updateTitle(State* s);
 
-void handleEvent(State* s, const SDL_Event* event)
+void handleEvent(State* s, Machine* m, const SDL_Event* event)
 {
     switch (event->type) {
     case SDL_QUIT:
         // The window closed: the program ends as at Ctrl-Break.
-        s->breakPending = true;
+        m->breakPending = true;
         break;
     case SDL_WINDOWEVENT:
         switch (event->window.event) {
@@ -251,7 +237,7 @@ void handleEvent(State* s, const SDL_Event* event)
     case SDL_SYSWMEVENT:
         noteSystemEvent(event);
         // Destroyed by another client: as good as closed.
-        if (windowDestroyed(event)) s->breakPending = true;
+        if (windowDestroyed(event)) m->breakPending = true;
         break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
@@ -259,17 +245,17 @@ void handleEvent(State* s, const SDL_Event* event)
         if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
         platform::KeyMeaning keys = mapKeyEvent(&pressed);
         if (keys.action == platform::KeyAction::programBreak) {
-            s->breakPending = true;
+            m->breakPending = true;
         } else if (keys.action == platform::KeyAction::toggleFullScreen) {
             toggleFullScreen(s);
         } else if (keys.action == platform::KeyAction::screenshot) {
-            takeScreenshot(&s->kept, s->shownPixels.data(), s->shownDac);
+            takeScreenshot(&s->kept, m->shown.pixels.data(), m->shown.dac);
             updateTitle(s);
         } else if (keys.action == platform::KeyAction::toggleRecording) {
             toggleRecording(&s->kept);
             updateTitle(s);
         } else {
-            platform::typeKeystrokes(&s->typeAhead, &keys);
+            platform::typeKeystrokes(&m->typeAhead, &keys);
         }
         break;
     }
@@ -283,24 +269,23 @@ void updateTitle(State* s)
     if (s->window) SDL_SetWindowTitle(s->window, sessionTitle(s->problems, s->kept).c_str());
 }
 
-void handleWaitingEvents(State* s)
+void handleWaitingEvents(State* s, Machine* m)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(s, &event);
-    if (endSignalled()) s->breakPending = true;
+    while (SDL_PollEvent(&event)) handleEvent(s, m, &event);
+    if (endSignalled()) m->breakPending = true;
 }
 
-bool pictureChanged(const State* s)
-{
-    return s->redrawWanted || s->shownDac != s->dac ||
-           std::memcmp(s->shownPixels.data(), s->display.data(), pictureBytes) != 0;
-}
+bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted || platform::shownPictureChanged(m); }
+
+// Whether the window is up with mode 13h in it.
+bool showing(const State* s, const Machine* m) { return platform::inGraphicsMode(m) && s->window; }
 
 // Stores into display memory since the last frame (a partial update, a new
 // palette) are seen on VGA at once; here at the next key poll.
-void showLaterStores(State* s)
+void showLaterStores(State* s, Machine* m)
 {
-    if (s->graphics && s->window && pictureChanged(s)) show(s);
+    if (showing(s, m) && pictureChanged(s, m)) show(s, m);
 }
 
 }  // namespace
@@ -311,11 +296,11 @@ namespace platform {
 
 using window::state;
 
-void setVideoMode(std::uint8_t mode)
+// Mode 13h opens the window, or shows it again; any other mode hides it.
+void videoModeChanged(Machine* m)
 {
     auto& s = state();
-    if (mode != graphicsMode) {
-        s.graphics = false;
+    if (!inGraphicsMode(m)) {
         if (s.window) SDL_HideWindow(s.window);
         return;
     }
@@ -325,43 +310,35 @@ void setVideoMode(std::uint8_t mode)
     } else {
         window::openWindow(&s);
     }
-    s.graphics = true;
-    s.display.fill(0);
-    s.dac = defaultVgaPalette();
     window::restartPacing(&s.pacing);
-    window::show(&s);
+    window::show(&s, m);
 }
-
-void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
-{
-    storeColourRegisters(&state().dac, first, count, rgb);
-}
-
-std::uint8_t* displayMemory() { return state().display.data(); }
 
 void frameShown()
 {
     auto& s = state();
-    if (!s.graphics || !s.window) return;
+    Machine& m = machine();
+    if (!window::showing(&s, &m)) return;
     // A frame the same as the one on the screen would look no different
     // presented again; it only waits its refresh.
-    bool changed = window::pictureChanged(&s);
+    bool changed = window::pictureChanged(&s, &m);
     window::Clock::time_point due = window::waitForFrameTime(&s.pacing, changed);
     window::Clock::time_point handed = window::Clock::now();
-    if (changed) window::show(&s);
+    if (changed) window::show(&s, &m);
     window::Clock::time_point up = window::Clock::now();
     window::noteFrameUp(&s.pacing, changed, due, up);
-    window::logShownFrame(s.display.data(), s.dac, up, up - handed);
+    window::logShownFrame(m.display.data(), m.dac, up, up - handed);
 }
 
 bool keyWaiting()
 {
     auto& s = state();
+    Machine& m = machine();
     window::startVideo(&s);
-    window::handleWaitingEvents(&s);
-    if (s.breakPending) throw ProgramBreak{};
-    window::showLaterStores(&s);
-    bool waiting = platform::characterWaiting(&s.typeAhead);
+    window::handleWaitingEvents(&s, &m);
+    if (m.breakPending) throw ProgramBreak{};
+    window::showLaterStores(&s, &m);
+    bool waiting = platform::characterWaiting(&m.typeAhead);
     if (!waiting) window::notePollWithoutKey(&s.kept);
     return waiting;
 }
@@ -369,22 +346,23 @@ bool keyWaiting()
 std::uint8_t readKey()
 {
     auto& s = state();
+    Machine& m = machine();
     window::startVideo(&s);
     for (;;) {
-        window::handleWaitingEvents(&s);
-        if (platform::characterWaiting(&s.typeAhead)) {
-            std::uint8_t character = platform::takeCharacter(&s.typeAhead);
+        window::handleWaitingEvents(&s, &m);
+        if (platform::characterWaiting(&m.typeAhead)) {
+            std::uint8_t character = platform::takeCharacter(&m.typeAhead);
             window::noteKeyRead(&s.kept, character);
             return character;
         }
         // A read left waiting once the window has closed would never return.
-        if (s.breakPending) throw ProgramBreak{};
-        window::showLaterStores(&s);
+        if (m.breakPending) throw ProgramBreak{};
+        window::showLaterStores(&s, &m);
         // Woken now and then: a signal to end comes with no event.
         SDL_Event event;
         Uint32 waited = SDL_GetTicks();
         if (SDL_WaitEventTimeout(&event, 100)) {
-            window::handleEvent(&s, &event);
+            window::handleEvent(&s, &m, &event);
         } else if (SDL_GetTicks() - waited < 10) {
             SDL_Delay(10);  // no event queue to wait on; do not spin
         }
