@@ -38,13 +38,14 @@ std::span<const KeyCardLine> keyCardLines() { return lines; }
 void drawKeyCard(SDL_Renderer* renderer, Size output, int scale)
 {
     int keyWidth = 0;
-    int actionWidth = 0;
+    for (const KeyCardLine& line : lines) keyWidth = std::max(keyWidth, platform::textWidth(line.keys));
+    int textWidth = 0;
     for (const KeyCardLine& line : lines) {
-        keyWidth = std::max(keyWidth, platform::textWidth(line.keys));
-        actionWidth = std::max(actionWidth, platform::textWidth(line.action));
+        int actionLeft = line.keys.empty() ? 0 : keyWidth + columnGap;
+        textWidth = std::max(textWidth, actionLeft + platform::textWidth(line.action));
     }
     const int lineHeight = platform::glyphHeight + lineGap;
-    const int width = (margin * 2 + keyWidth + columnGap + actionWidth) * scale;
+    const int width = (margin * 2 + textWidth) * scale;
     const int height = (margin * 2 + static_cast<int>(lines.size()) * lineHeight - lineGap) * scale;
     const int left = (output.width - width) / 2;
     const int top = (output.height - height) / 2;

@@ -18,7 +18,7 @@ constexpr SDL_Color recordingRed{224, 32, 32, 255};
 void fillPanel(SDL_Renderer* renderer, SDL_Rect panel)
 {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 176);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 224);
     SDL_RenderFillRect(renderer, &panel);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
 }

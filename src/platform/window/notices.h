@@ -32,8 +32,8 @@ bool noticeRunOut(Notices* notices, Clock::time_point now);
 
 // What goes over the picture as it is drawn now.
 struct Overlay {
-    std::string_view notice;   // at the foot
-    std::string_view playing;  // at the top left
+    std::string_view notice{};   // at the foot
+    std::string_view playing{};  // at the top left
     bool recording = false;    // a mark at the top right
     bool keyCard = false;      // in the middle, over all
 };
