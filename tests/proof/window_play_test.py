@@ -28,7 +28,7 @@ from PIL import Image
 
 import window_test
 from window_keep_test import capture_frames, frame_hash, log_lines, title
-from window_test import Demo, Failure, check_ended, letterbox, run, until
+from window_test import Demo, Failure, centre_differences, check_ended, run, until
 
 # Flashes (Space), moves and a sprite change, with pauses long enough to type
 # into while it plays.
@@ -48,18 +48,17 @@ def frames(demo):
 
 
 def differing(shot, expected):
-    """The window's points that differ from the frame as the window scales
-    it, sampled at the centre of every source pixel."""
-    x0, y0, shown_w, shown_h = letterbox(*shot.size)
-    screen, frame = shot.load(), expected.load()
-    points = []
-    for row in range(200):
-        y = y0 + (2 * row + 1) * shown_h // 400
-        for column in range(320):
-            x = x0 + (2 * column + 1) * shown_w // 640
-            if screen[x, y] != frame[column, row]:
-                points.append((x, y, screen[x, y]))
-    return points
+    """The window's points (x, y, colour) that differ from the frame."""
+    return [(x, y, shown) for _, _, x, y, shown, _ in centre_differences(shot, expected)]
+
+
+def typed(demo, capture, folder, scratch, names, keys):
+    """Types the keys and waits until the window shows the capture tool's
+    last frame for `keys`; returns that frame's PNG."""
+    demo.keys(names)
+    expected = capture_frames(capture, folder, scratch, "typed-%d" % len(os.listdir(scratch)), keys=keys)[-1]
+    until("the frame after %r" % keys, lambda: frames(demo)[-1] == frame_hash(expected))
+    return expected
 
 
 def window_shot(demo, scratch):
@@ -90,9 +89,7 @@ def check_playback(program, capture, scratch, folder, env):
               "and the keys typed meanwhile changed nothing" % (os.path.basename(script), len(replay)))
 
         # Live: the keyboard takes over from the scene the playback left.
-        demo.keys(["6"])
-        live = capture_frames(capture, folder, scratch, "live", keys=SCRIPT_KEYS + "6")[-1]
-        until("the live key to act", lambda: frames(demo)[-1] == frame_hash(live))
+        typed(demo, capture, folder, scratch, ["6"], SCRIPT_KEYS + "6")
         print("ok: after the playback a key typed acts on the scene it left")
         demo.keys(["Escape"])
         check_ended(demo, "Esc after a playback")
@@ -135,10 +132,8 @@ def check_notices(program, capture, scratch, folder, env):
     window_test.forget_window(env)
     demo = Demo(program, folder, env)
     try:
-        demo.keys(["3", "t"])
-        expected_png = capture_frames(capture, folder, scratch, "notices", keys="3t")[-1]
+        expected_png = typed(demo, capture, folder, scratch, ["3", "t"], "3t")
         expected = Image.open(expected_png).convert("RGB")
-        until("the frame after 3t", lambda: frames(demo)[-1] == frame_hash(expected_png))
         window_test.shows(demo, expected, (1280, 960), scratch)
 
         demo.keys(["F12"])
@@ -173,9 +168,7 @@ def check_notices(program, capture, scratch, folder, env):
             raise Failure("the frame log saw the key card")
         demo.keys(["F1"])
         window_test.shows(demo, expected, (1280, 960), scratch)
-        demo.keys(["1"])
-        after = capture_frames(capture, folder, scratch, "after-card", keys="3t1")[-1]
-        until("1 after the card", lambda: frames(demo)[-1] == frame_hash(after))
+        typed(demo, capture, folder, scratch, ["1"], "3t1")
         print("ok: F1 shows the card of the keys over the picture and hides it again; the program never sees F1")
         demo.keys(["Escape"])
         check_ended(demo, "Esc after the notices")
@@ -183,8 +176,50 @@ def check_notices(program, capture, scratch, folder, env):
         demo.stop()
 
 
+def check_recorded_session(program, capture, scratch, folder, env):
+    """A session recorded with F9 in one window, played in another: the
+    frames of the capture tool's replay, ending on the recorder's last."""
+    pictures = os.path.join(env["HOME"], "Recorded")
+    os.makedirs(pictures, exist_ok=True)
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+        dirs.write('XDG_PICTURES_DIR="$HOME/Recorded"\n')
+    demo = Demo(program, folder, env)
+    try:
+        typed(demo, capture, folder, scratch, ["5", "space"], "5 ")
+        demo.keys(["F9"])
+        until("the recording to start", lambda: "recording" in log_lines(demo.frame_log))
+        typed(demo, capture, folder, scratch, ["3", "t", "space"], "5 3t ")
+        typed(demo, capture, folder, scratch, ["ctrl+Right", "2"], "5 3t \\x00\\x742")
+        demo.keys(["F9"])
+        until("the recording", lambda: [line for line in log_lines(demo.frame_log) if line.startswith("recorded ")])
+        lines = log_lines(demo.frame_log)
+        recording = next(line for line in lines if line.startswith("recorded "))[len("recorded "):]
+        last_seen = [line.split()[1] for line in lines[:lines.index("recorded " + recording)] if line.startswith("frame ")][-1]
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc after recording")
+    finally:
+        demo.stop()
+    replay = [frame_hash(p) for p in capture_frames(capture, folder, scratch, "recorded", keys_file=recording)]
+    name = os.path.basename(recording)
+    player = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=recording), title="spritedemo - playing " + name)
+    try:
+        until("the playback's end", lambda: title(player) == "spritedemo - %s played, live" % name, timeout=60)
+        shown = frames(player)
+        if shown[:len(replay)] != replay or replay[-1] != last_seen:
+            raise Failure("the recording played in the window: %d frames, not the %d of the capture tool's replay "
+                          "ending on the frame the recorder last showed" % (len(shown), len(replay)))
+        player.keys(["Escape"])
+        check_ended(player, "Esc after playing a recording")
+    finally:
+        player.stop()
+    print("ok: a session recorded with F9 plays in the window as the capture tool's %d frames of it, "
+          "ending on the frame the recording window last showed" % len(replay))
+
+
 def main():
-    return window_test.run_checks("spritedemo-play-", [check_playback, check_ending_playback, check_notices])
+    return window_test.run_checks("spritedemo-play-", [check_playback, check_ending_playback, check_notices,
+                                                       check_recorded_session])
 
 
 if __name__ == "__main__":

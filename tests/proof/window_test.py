@@ -200,19 +200,27 @@ def letterbox(width, height):
     return (width - shown_w) // 2, (height - shown_h) // 2, shown_w, shown_h
 
 
-def differences(shot, expected):
-    """Where the window differs from the frame: at the centre of each source
-    pixel as scaled into the letterbox, and anywhere in the bars."""
+def centre_differences(shot, expected):
+    """Each source pixel whose centre, as the window scales it into the
+    letterbox, differs from the frame: (column, row, x, y, shown, wanted)."""
     x0, y0, shown_w, shown_h = letterbox(*shot.size)
     screen, frame = shot.load(), expected.load()
-    faults = []
+    found = []
     for row in range(200):
         y = y0 + (2 * row + 1) * shown_h // 400
         for column in range(320):
             x = x0 + (2 * column + 1) * shown_w // 640
             if screen[x, y] != frame[column, row]:
-                faults.append("pixel (%d, %d) at (%d, %d) is %s, not %s"
-                              % (column, row, x, y, screen[x, y], frame[column, row]))
+                found.append((column, row, x, y, screen[x, y], frame[column, row]))
+    return found
+
+
+def differences(shot, expected):
+    """Where the window differs from the frame: at the centre of each source
+    pixel as scaled into the letterbox, and anywhere in the bars."""
+    x0, y0, shown_w, shown_h = letterbox(*shot.size)
+    screen = shot.load()
+    faults = ["pixel (%d, %d) at (%d, %d) is %s, not %s" % found for found in centre_differences(shot, expected)]
     width, height = shot.size
     for y in range(height):
         for x in list(range(x0)) + list(range(x0 + shown_w, width)):

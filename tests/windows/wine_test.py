@@ -435,7 +435,9 @@ def check_message_boxes(program, scratch, env, capture):
     lines the Linux program writes to standard error, and runs on."""
     folder = os.path.join(scratch, "no-pictures")
     os.makedirs(folder)
-    linux = subprocess.run([capture, "--keys", "\\e"], cwd=folder, capture_output=True, text=True)
+    # With an output, so that the only lines are the program's own.
+    linux = subprocess.run([capture, "--keys", "\\e", "--png", os.path.join(scratch, "no-pictures-frames")], cwd=folder,
+                           capture_output=True, text=True)
     problems = linux.stderr.splitlines()
     if len(problems) != 2:
         raise Failure("the Linux capture tool wrote %r without pictures" % linux.stderr)
@@ -658,8 +660,8 @@ def main():
         folder = folder_with_pictures(scratch, "window", pictures)
         check_window(program, folder, env, scratch, capture)
         check_ending(program, folder, env, display)
-        check_message_boxes(program, scratch, env, capture)
         check_playback(program, folder, env, scratch, capture)
+        check_message_boxes(program, scratch, env, capture)
 
         unpacked = unpack(zip_path, scratch)
         check_subsystems(unpacked)

@@ -322,6 +322,7 @@ std::optional<bool> playedKeyWaiting(State* s)
     if (poll == PlayedPoll::over) {
         if (playing) {
             updateTitle(s);
+            showNotice(&s->notices, s->playback.name + " played: live", savedNoticeTime, Clock::now());
             s->redrawWanted = true;
         }
         return std::nullopt;
