@@ -21,8 +21,9 @@ struct ScratchFile {
     fs::path path;
     explicit ScratchFile(const std::string& text, const std::string& name = "session.keys")
     {
+        static int made = 0;
         fs::path folder = fs::temp_directory_path() / "playback-test";
-        folder += std::to_string(getpid());
+        folder += std::to_string(getpid()) + "-" + std::to_string(++made);
         fs::create_directories(folder);
         path = folder / fs::path(std::u8string(name.begin(), name.end()));
         std::ofstream(path, std::ios::binary) << text;
@@ -121,6 +122,18 @@ TEST(Playback, AFileThatCannotBePlayedSaysWhy)
     }
     ScratchFile file("1");
     std::string failure;
+    // Endless, or longer than any recording: refused, not read for ever.
+    EXPECT_FALSE(window::loadPlayback("/dev/zero", &failure));
+    EXPECT_EQ(failure, "cannot play zero: it is longer than 64 MiB, more than any recording");
+    {
+        ScratchFile longest(std::string(window::longestPlayableScript, 't'), "longest.keys");
+        std::optional<window::Playback> playback = window::loadPlayback(longest.path, &failure);
+        ASSERT_TRUE(playback) << failure;
+        EXPECT_EQ(window::pollPlayback(&*playback), window::PlayedPoll::key);
+        std::ofstream(longest.path, std::ios::binary | std::ios::app) << 't';
+        EXPECT_FALSE(window::loadPlayback(longest.path, &failure));
+        EXPECT_EQ(failure, "cannot play longest.keys: it is longer than 64 MiB, more than any recording");
+    }
     EXPECT_FALSE(window::loadPlayback(file.path.parent_path() / "none.keys", &failure));
     EXPECT_EQ(failure, "cannot read none.keys: No such file or directory");
     EXPECT_FALSE(window::loadPlayback(file.path.parent_path(), &failure));

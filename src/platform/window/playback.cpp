@@ -24,9 +24,21 @@ std::string shownName(const std::filesystem::path& path)
     }
 }
 
-void startStep(Playback* playback)
+// Parses on to the next step of the script, which was checked whole.
+void nextStep(Playback* playback)
 {
-    playback->pauseLeft = playback->next < playback->steps.size() ? playback->steps[playback->next].pausePolls : 0;
+    playback->step.reset();
+    while (playback->at < playback->script.size()) {
+        if (auto step = platform::takeKeyByte(&playback->parser, playback->script[playback->at++])) {
+            playback->step = step;
+            break;
+        }
+    }
+    if (!playback->step && !playback->scriptEnded) {
+        playback->scriptEnded = true;
+        playback->step = platform::endKeyScript(&playback->parser);  // a pause at the end
+    }
+    playback->pauseLeft = playback->step ? playback->step->pausePolls : 0;
 }
 
 }  // namespace
@@ -45,26 +57,30 @@ std::optional<Playback> loadPlayback(const std::filesystem::path& path, std::str
         *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    platform::KeyScriptParser parser;
     char piece[4096];
-    while (file) {
+    while (file && playback.script.size() <= longestPlayableScript) {
         file.read(piece, sizeof piece);
-        for (std::streamsize i = 0; i < file.gcount(); ++i) {
-            if (auto step = platform::takeKeyByte(&parser, piece[i])) playback.steps.push_back(*step);
-        }
-        if (!parser.error.empty()) break;
+        playback.script.append(piece, static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad()) {
         *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    if (auto pause = platform::endKeyScript(&parser)) playback.steps.push_back(*pause);
-    if (!parser.error.empty()) {
-        *failure = "cannot play " + playback.name + ": " + parser.error;
+    if (playback.script.size() > longestPlayableScript) {
+        *failure = "cannot play " + playback.name + ": it is longer than " +
+                   std::to_string(longestPlayableScript >> 20) + " MiB, more than any recording";
+        return std::nullopt;
+    }
+    // Checked with the parser alone: its steps are made again as it plays.
+    platform::KeyScriptParser check;
+    for (char byte : playback.script) platform::takeKeyByte(&check, byte);
+    platform::endKeyScript(&check);
+    if (!check.error.empty()) {
+        *failure = "cannot play " + playback.name + ": " + check.error;
         return std::nullopt;
     }
     playback.playing = true;
-    startStep(&playback);
+    nextStep(&playback);
     return playback;
 }
 
@@ -89,32 +105,31 @@ PlayedPoll pollPlayback(Playback* playback)
             --playback->pauseLeft;
             return PlayedPoll::noKey;
         }
-        if (playback->next == playback->steps.size()) break;
-        if (playback->steps[playback->next].character) return PlayedPoll::key;
-        ++playback->next;  // a pause at the end, now spent
-        startStep(playback);
+        if (!playback->step) break;
+        if (playback->step->character) return PlayedPoll::key;
+        nextStep(playback);  // a pause at the end, now spent
     }
     stopPlayback(playback);
     playback->played = true;
     return PlayedPoll::over;
 }
 
-std::uint8_t playedKey(const Playback* playback) { return *playback->steps[playback->next].character; }
+std::uint8_t playedKey(const Playback* playback) { return *playback->step->character; }
 
 std::uint8_t takePlayedKey(Playback* playback)
 {
     std::uint8_t character = playedKey(playback);
-    ++playback->next;
-    startStep(playback);
+    nextStep(playback);
     return character;
 }
 
 void stopPlayback(Playback* playback)
 {
     playback->playing = false;
-    playback->steps.clear();
-    playback->steps.shrink_to_fit();
-    playback->next = 0;
+    playback->script.clear();
+    playback->script.shrink_to_fit();
+    playback->at = 0;
+    playback->step.reset();
     playback->pauseLeft = 0;
 }
 

@@ -17,19 +17,26 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace window {
 
 inline constexpr const char* playVariable = "SPRITEDEMO_PLAY";
 
+// Far more than any session holds (a byte or so a key), and little enough to
+// hold whole: the file is checked whole before the window opens, and an
+// endless one (a device, a pipe that never ends) is refused, not read for ever.
+inline constexpr std::size_t longestPlayableScript = std::size_t{64} << 20;
+
 struct Playback {
-    std::string name;  // the file's name, as the title and the notice show it
-    std::vector<platform::KeyStep> steps;
-    std::size_t next = 0;         // the step whose key comes next
-    std::uint32_t pauseLeft = 0;  // polls that still find no key before it
+    std::string name;    // the file's name, as the title and the notice show it
+    std::string script;  // the file's text, checked whole
+    std::size_t at = 0;  // the next byte of it to play
+    bool scriptEnded = false;
+    platform::KeyScriptParser parser;
+    std::optional<platform::KeyStep> step;  // the step under way; none: the script is over
+    std::uint32_t pauseLeft = 0;            // polls that still find no key before its key
     bool playing = false;
-    bool played = false;          // it ran to its end and the keyboard took over
+    bool played = false;  // it ran to its end and the keyboard took over
 };
 
 // The script of the file, whole, ready to play; nothing, with the reason in
