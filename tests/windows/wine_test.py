@@ -331,7 +331,7 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
     shots = os.path.join(profile, "Pictures")
     frames = os.path.join(scratch, "odd-user-expected")
     subprocess.run([capture, "--keys", "3t", "--png", frames], cwd=pictures, capture_output=True, check=True)
-    expected = Image.open(os.path.join(frames, sorted(os.listdir(frames))[-1])).convert("RGB")
+    expected = frame_hash(os.path.join(frames, sorted(os.listdir(frames))[-1]))
     window_ini = os.path.join(profile, "AppData", "Roaming", "spritedemo", "window.ini")
     folder = folder_with_pictures(scratch, "odd-user", pictures)
 
@@ -341,8 +341,9 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
     def session(demo):
         demo.keys(["F9", "3", "t"])
         until("the recording to begin", lambda: "recording" in demo.xdotool("getwindowname", demo.window).stdout)
-        # Both keys shown before the screenshot, which the recording must end on.
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        # Both keys shown before the screenshot, which the recording must end
+        # on. Seen in the frame log: over the picture stands the recording mark.
+        until("the frame after 3t", lambda: demo.frames_shown()[-1:] == [expected])
         demo.keys(["F12"])
         until("the screenshot", lambda: kept(".png"))
         demo.keys(["F9"])
