@@ -21,6 +21,12 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_keep_test.py
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.KeepsWhatWasSeen PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # A recording played back live, frame for frame as the capture tool
+  # replays it, and the notices and key card drawn over the picture.
+  add_test(NAME window.PlaysBackAndShowsNotices
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_play_test.py
+                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.PlaysBackAndShowsNotices PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 # The spritedemo command in the build tree's installed layout: its command
 # line, the folder it starts the program in, and what refuses to start it.

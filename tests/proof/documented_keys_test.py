@@ -6,6 +6,8 @@
 - Each key of the demo and of the window in `spritedemo --help`, in
   spritedemo(6), in the page's help (beside F9, which the page says it has
   not) and in the player's guide.
+- F1, the window's key card, in the same places but the page, and in the
+  Windows readme, which also tells of --play.
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
   spritedemo-capture(6), and the key files F9 writes in both manual pages.
@@ -21,7 +23,10 @@ import sys
 # Each key, in the spellings that name it.
 KEYS = [("1 / 2",), ("3 / 4",), ("5 / 6",), ("t",), ("Space",), ("Esc",), ("Ctrl-C", "Ctrl+C"), ("Alt+Enter",),
         ("F12",), ("Print Screen",), ("F9",)]
-OPTIONS = ["--help", "--version", "FOLDER"]
+# The window's keys that the page does not share (yet): found where the
+# window's are told.
+WINDOW_KEYS = [("F1",)]
+OPTIONS = ["--help", "--version", "FOLDER", "--play"]
 
 
 def manual(path):
@@ -64,12 +69,17 @@ def main():
         "spritedemo-capture(6)": manual(os.path.join(packaging, "spritedemo-capture.6")),
         "the page": page_help(os.path.join(source, "src/platform/web/shell.html")),
         "the guide": open(os.path.join(packaging, "README.player")).read(),
+        "the Windows readme": open(os.path.join(source, "docs", "windows-readme.txt")).read(),
     }
     capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
     wanted = []
     for key in KEYS:
         for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide"):
             wanted.append((key, document))
+    for key in WINDOW_KEYS:
+        for document in ("spritedemo --help", "spritedemo(6)", "the guide", "the Windows readme"):
+            wanted.append((key, document))
+    wanted.append((("--play",), "the Windows readme"))
     for option in OPTIONS:
         for document in ("spritedemo --help", "spritedemo(6)", "the guide"):
             wanted.append(((option,), document))

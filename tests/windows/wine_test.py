@@ -27,6 +27,11 @@ of the random key script.
   import tables, not from what Wine, which has many more, manages to load),
   and carries an icon of 16, 32, 48 and 256 pixels, a version resource of
   the project's version and the manifest that makes UTF-8 its code page.
+- spritedemo.exe --play FILE.keys, and a .keys file dropped on it (its one
+  argument), show frame for frame, as the frame log has them, what the
+  capture tool replays for the file, its name outside any ANSI code page,
+  and then go on live; a file that cannot be played is one line in a
+  message box and status 2, and no window opens.
 - Names outside any ANSI code page: the capture tool reads --keys-file and
   writes --png and --gif in a folder named so; spritedemo.exe run by a
   Windows user of such a name keeps window.ini in that user's APPDATA and
@@ -53,6 +58,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proof"))
 import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
 from window_test import Failure, until  # noqa: E402
+from window_keep_test import capture_frames, frame_hash  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
 PICTURES = ("obj16.pcx", "obj16bg.pcx")
@@ -101,8 +107,8 @@ class WineDemo(window_test.Demo):
     """spritedemo.exe under Wine, which also keeps an unmapped window of the
     program's name: only a visible one is the program's window."""
 
-    def __init__(self, program, folder, env):
-        super().__init__([WINE, program], folder, env)
+    def __init__(self, program, folder, env, arguments=()):
+        super().__init__([WINE, program, *arguments], folder, env)
 
     def find_window(self):
         windows = visible_windows(self)
@@ -326,7 +332,7 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
     shots = os.path.join(profile, "Pictures")
     frames = os.path.join(scratch, "odd-user-expected")
     subprocess.run([capture, "--keys", "3t", "--png", frames], cwd=pictures, capture_output=True, check=True)
-    expected = Image.open(os.path.join(frames, sorted(os.listdir(frames))[-1])).convert("RGB")
+    expected = frame_hash(os.path.join(frames, sorted(os.listdir(frames))[-1]))
     window_ini = os.path.join(profile, "AppData", "Roaming", "spritedemo", "window.ini")
     folder = folder_with_pictures(scratch, "odd-user", pictures)
 
@@ -336,8 +342,9 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
     def session(demo):
         demo.keys(["F9", "3", "t"])
         until("the recording to begin", lambda: "recording" in demo.xdotool("getwindowname", demo.window).stdout)
-        # Both keys shown before the screenshot, which the recording must end on.
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        # Both keys shown before the screenshot, which the recording must end
+        # on. Seen in the frame log: over the picture stands the recording mark.
+        until("the frame after 3t", lambda: demo.frames_shown()[-1:] == [expected])
         demo.keys(["F12"])
         until("the screenshot", lambda: kept(".png"))
         demo.keys(["F9"])
@@ -360,6 +367,59 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
             raise Failure("the recording's last frame is not the screenshot")
     print("ok: for the user %r, window.ini in APPDATA, the F12 screenshot and the F9 recording in Pictures, no "
           "message, and the recording replays to the screenshot" % USER_NAME)
+
+
+def check_playback(program, folder, env, scratch, capture):
+    """A recording played by --play and by a file dropped on the program."""
+    keys = os.path.join(scratch, ODD_NAME + ".keys")
+    with open(keys, "w", encoding="utf-8") as script:
+        script.write("1 3\\p20;t\\x00\\x74\\p10; 5\\p30;")
+    replay = [frame_hash(p) for p in capture_frames(capture, folder, scratch, "play-replay", keys_file=keys)]
+    for how, arguments in (("--play", ["--play", windows_path(keys)]), ("dropped on it", [windows_path(keys)])):
+        demo = WineDemo(program, folder, env, arguments)
+        try:
+            until("the title to say it is live (%s)" % how,
+                  lambda: demo.xdotool("getwindowname", demo.window).stdout.strip()
+                  == "spritedemo - %s.keys played, live" % ODD_NAME, timeout=60)
+            shown = demo.frames_shown()
+            if shown[:len(replay)] != replay or any(frame != replay[-1] for frame in shown[len(replay):]):
+                raise Failure("%s: the window's %d frames are not the capture tool's %d of the replay"
+                              % (how, len(shown), len(replay)))
+            demo.keys(["Escape"])
+            window_test.check_ended(demo, "Esc after a playback " + how)
+        finally:
+            demo.stop()
+        print("ok: %s: the window showed the capture tool's %d frames of %s.keys, then went on live"
+              % (how, len(replay), ODD_NAME))
+
+    bad = os.path.join(scratch, "bad.keys")
+    with open(bad, "w") as script:
+        script.write("13\\q")
+    log = os.path.join(scratch, "bad-frames.log")
+    err_path = os.path.join(scratch, "bad-stderr.txt")
+    with open(err_path, "w") as err:
+        process = subprocess.Popen([WINE, program, windows_path(bad)], cwd=folder, stdout=subprocess.DEVNULL,
+                                   stderr=err, env=dict(env, SPRITEDEMO_FRAME_LOG=log))
+    try:
+        line = "spritedemo: cannot play bad.keys: unknown escape \\q"
+        until("the line on standard error", lambda: open(err_path).read().replace("\r\n", "\n") == line + "\n")
+        found = lambda: run_xdotool(env, "search", "--onlyvisible", "--pid", str(process.pid), "--name", "^spritedemo")  # noqa: E731
+        box = until("the message box", found)
+        run_xdotool(env, "windowfocus", box)
+        run_xdotool(env, "key", "--window", box, "Return")
+        status = process.wait(timeout=window_test.WAIT)
+        if status != 2 or os.path.exists(log):
+            raise Failure("a file that cannot be played: status %d, %s" % (status, "a window opened" if os.path.exists(log) else "no window"))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    print("ok: a file that cannot be played: one line in a message box, status 2, no window")
+
+
+def run_xdotool(env, *arguments):
+    found = subprocess.run([window_test.XDOTOOL, *arguments], env=env, capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
 
 
 def windows_of(demo):
@@ -611,6 +671,7 @@ def main():
         folder = folder_with_pictures(scratch, "window", pictures)
         check_window(program, folder, env, scratch, capture)
         check_ending(program, folder, env, display)
+        check_playback(program, folder, env, scratch, capture)
         check_message_boxes(program, scratch, env, capture)
 
         unpacked = unpack(zip_path, scratch)

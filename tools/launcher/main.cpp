@@ -1,6 +1,8 @@
 // spritedemo, as installed: answers --help and --version, otherwise runs the
 // demo in the folder of its pictures. The demo itself reads no arguments; the
-// folder is chosen here, before it starts.
+// folder is chosen here, before it starts, and a recording to play is handed
+// to the window in SPRITEDEMO_PLAY, as a path that the change of folder
+// leaves meaning the same file.
 #include "command_line.h"
 #include "install_layout.h"
 #include "platform/problem_line.h"
@@ -14,12 +16,17 @@
 
 namespace {
 
-const char* const usageLine = "usage: spritedemo [--help | --version | FOLDER]\n";
+const char* const usageLine = "usage: spritedemo [--help | --version | [--play FILE.keys] [FOLDER]]\n";
 
 const char* const helpText =
     "Perspective-scaled sprites in 320 x 200, 256 colours, in a window.\n"
     "\n"
     "  FOLDER     run with the pictures obj16.pcx and obj16bg.pcx in FOLDER\n"
+    "  --play FILE.keys\n"
+    "             play a recording (F9's, or spritedemo-capture's key text)\n"
+    "             back live, then go on from its last scene with the keyboard;\n"
+    "             while it plays only Esc, closing the window and the window's\n"
+    "             own keys act. A file that cannot be played: status 2\n"
     "  --help     print this and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -33,10 +40,14 @@ const char* const helpText =
     "  t          show the next sprite on it\n"
     "  Space      select the next object (it flashes for one frame)\n"
     "  Esc        quit (so do Ctrl-C and closing the window)\n"
+    "  F1         show / hide the card of every key\n"
     "  Alt+Enter  full screen on and off\n"
     "  F12        save a screenshot (also Print Screen) in the pictures folder\n"
-    "  F9         start / stop recording the keys; spritedemo-capture --keys-file\n"
-    "             replays a recording frame for frame\n"
+    "  F9         start / stop recording the keys; --play shows a recording\n"
+    "             again, and spritedemo-capture --keys-file replays it frame for\n"
+    "             frame\n"
+    "Notices over the picture say what F12 and F9 saved, that F9 records and\n"
+    "what plays; they are never in a screenshot.\n"
     "The window's size and place are kept in $XDG_CONFIG_HOME/spritedemo/window.ini.\n"
     "See spritedemo(6) and spritedemo-capture(6).\n";
 
@@ -63,6 +74,16 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Before the change of folder, in which a relative name means another file.
+    if (command.play) {
+        std::error_code failure;
+        std::filesystem::path play = std::filesystem::absolute(*command.play, failure);
+        if (failure || setenv("SPRITEDEMO_PLAY", play.c_str(), 1) != 0) {
+            std::fprintf(stderr, "spritedemo: cannot play %s: %s\n", command.play->c_str(),
+                         (failure ? failure : std::error_code(errno, std::generic_category())).message().c_str());
+            return 2;
+        }
+    }
     launch::PictureFolder chosen = launch::choosePictureFolder(command.folder, ".", data);
     if (chosen.folder.empty()) {
         platform::writeProblemLine(chosen.problem);

@@ -20,8 +20,8 @@ KeptSession* atExit = nullptr;
 
 // Written, or kept in memory for F9 to try again (and the end of the
 // program): a session is not thrown away because the disk was full. The
-// failure, when it was not written.
-std::string writeRecording(KeptSession* kept, std::string script)
+// Where it went, or why it did not.
+Kept writeRecording(KeptSession* kept, std::string script)
 {
     Kept file = keepRecording(script);
     if (file.failure.empty()) {
@@ -32,15 +32,15 @@ std::string writeRecording(KeptSession* kept, std::string script)
         kept->unwritten = std::move(script);
         kept->note = "recording kept, not written: " + file.failure + "; F9 tries again";
     }
-    return file.failure;
+    return file;
 }
 
-void finishRecording(KeptSession* kept)
+Kept finishRecording(KeptSession* kept)
 {
     kept->recording = false;
     std::string script = platform::writtenScript(kept->recorded);
     kept->recorded = {};
-    writeRecording(kept, script);
+    return writeRecording(kept, script);
 }
 
 bool onSomeDisplay(const WindowPlace& place)
@@ -65,7 +65,7 @@ void finishSession()
         kept->unwritten = platform::writtenScript(kept->recorded);
     }
     if (kept->unwritten) {
-        std::string failure = writeRecording(kept, *kept->unwritten);
+        std::string failure = writeRecording(kept, *kept->unwritten).failure;
         if (!failure.empty()) platform::writeProblemLine("the recording is lost: " + failure);
     }
     if (kept->placeFile && kept->place.width > 0) writeWindowFile(*kept->placeFile, kept->place);
@@ -112,7 +112,7 @@ void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen)
     kept->place = keptPlace(kept->place, seen);
 }
 
-void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers)
+Kept takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers)
 {
     Kept file = keepScreenshot(pixels, registers);
     if (file.failure.empty()) {
@@ -121,22 +121,18 @@ void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platfor
     } else {
         kept->note = "no screenshot: " + file.failure;
     }
+    return file;
 }
 
-void toggleRecording(KeptSession* kept)
+Kept toggleRecording(KeptSession* kept)
 {
-    if (kept->recording) {
-        finishRecording(kept);
-        return;
-    }
-    if (kept->unwritten) {
-        writeRecording(kept, *kept->unwritten);
-        return;
-    }
+    if (kept->recording) return finishRecording(kept);
+    if (kept->unwritten) return writeRecording(kept, *kept->unwritten);
     kept->recording = true;
     kept->recorded = {platform::writtenScript(kept->keysSinceStart), 0};
     kept->note.clear();
     logEvent("recording");
+    return {};
 }
 
 void notePollWithoutKey(KeptSession* kept)

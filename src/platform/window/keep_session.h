@@ -12,6 +12,7 @@
 #include "platform/key_script.h"
 #include "platform/platform.h"
 #include "platform/window/geometry.h"
+#include "platform/window/kept_files.h"
 #include "platform/window/window_file.h"
 
 #include <SDL.h>
@@ -49,10 +50,12 @@ void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen);
 // display may be gone.
 void finishSession();
 
-void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers);
+// Where it went, or why it did not.
+Kept takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers);
 // Starts a recording, or ends one and writes it; with a recording that could
-// not be written, tries again to write it.
-void toggleRecording(KeptSession* kept);
+// not be written, tries again to write it. Where it went, or why it did
+// not; neither when a recording starts.
+Kept toggleRecording(KeptSession* kept);
 
 void notePollWithoutKey(KeptSession* kept);
 void noteKeyRead(KeptSession* kept, std::uint8_t character);

@@ -15,13 +15,18 @@
 #include "platform/window/keep_session.h"
 #include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
+#include "platform/window/notices.h"
 #include "platform/window/pacing.h"
+#include "platform/window/playback.h"
 #include "platform/window/present.h"
 #include "platform/window/title.h"
 #include "platform/problem_line.h"
+#include "platform/console_keys.h"
 
 #include <SDL.h>
 
+#include <array>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +51,8 @@ struct State {
     Pacing pacing;
     std::vector<std::string> problems;  // reported so far, for the title
     KeptSession kept;                    // screenshots, recordings, the window's place
+    Playback playback;                   // a recording played back live
+    Notices notices;                     // over the picture, never in it
 };
 
 // Constructed on first use; the heap needs none of it, so the static
@@ -88,6 +95,7 @@ void endVideo()
 void startVideo(State* s)
 {
     if (s->videoStarted) return;
+    s->playback = requestedPlayback();  // a file that cannot be played ends it here
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     catchEndSignals();
@@ -130,7 +138,7 @@ void openWindow(State* s)
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
     WindowPlace place = rememberedPlace(&s->kept, size);
-    s->window = SDL_CreateWindow(sessionTitle(s->problems, s->kept).c_str(), place.x, place.y, place.width, place.height,
+    s->window = SDL_CreateWindow(titleWithPlayback(sessionTitle(s->problems, s->kept), s->playback).c_str(), place.x, place.y, place.width, place.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -186,6 +194,7 @@ void show(State* s, Machine* m)
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
+    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(s->playback), s->kept.recording));
     SDL_RenderPresent(s->renderer);
 }
 
@@ -202,6 +211,19 @@ void toggleFullScreen(State* s)
 }
 
 void updateTitle(State* s);
+
+// A file kept or not: the title says where it went, and so does a notice
+// over the picture, the only one seen in full screen.
+void noteKept(State* s, const std::string& saved, const Kept& file)
+{
+    updateTitle(s);
+    s->redrawWanted = true;
+    if (!file.failure.empty()) {
+        showNotice(&s->notices, s->kept.note, failureNoticeTime, Clock::now());
+    } else if (!file.path.empty()) {
+        showNotice(&s->notices, saved + file.path.filename().string(), savedNoticeTime, Clock::now());
+    }
+}
 
 void handleEvent(State* s, Machine* m, const SDL_Event* event)
 {
@@ -243,17 +265,18 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
     case SDL_TEXTINPUT: {
         SDL_Event pressed = *event;
         if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
-        platform::KeyMeaning keys = mapKeyEvent(&pressed);
+        platform::KeyMeaning keys = keysDuringPlayback(&s->playback, mapKeyEvent(&pressed));
         if (keys.action == platform::KeyAction::programBreak) {
             m->breakPending = true;
         } else if (keys.action == platform::KeyAction::toggleFullScreen) {
             toggleFullScreen(s);
         } else if (keys.action == platform::KeyAction::screenshot) {
-            takeScreenshot(&s->kept, m->shown.pixels.data(), m->shown.dac);
-            updateTitle(s);
+            noteKept(s, "Screenshot saved: ", takeScreenshot(&s->kept, m->shown.pixels.data(), m->shown.dac));
         } else if (keys.action == platform::KeyAction::toggleRecording) {
-            toggleRecording(&s->kept);
-            updateTitle(s);
+            noteKept(s, "Recording saved: ", toggleRecording(&s->kept));
+        } else if (keys.action == platform::KeyAction::toggleKeyCard) {
+            s->notices.keyCard = !s->notices.keyCard;
+            s->redrawWanted = true;
         } else {
             platform::typeKeystrokes(&m->typeAhead, &keys);
         }
@@ -266,7 +289,7 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
 
 void updateTitle(State* s)
 {
-    if (s->window) SDL_SetWindowTitle(s->window, sessionTitle(s->problems, s->kept).c_str());
+    if (s->window) SDL_SetWindowTitle(s->window, titleWithPlayback(sessionTitle(s->problems, s->kept), s->playback).c_str());
 }
 
 void handleWaitingEvents(State* s, Machine* m)
@@ -274,6 +297,25 @@ void handleWaitingEvents(State* s, Machine* m)
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(s, m, &event);
     if (endSignalled()) m->breakPending = true;
+    if (noticeRunOut(&s->notices, Clock::now())) s->redrawWanted = true;
+}
+
+// The poll as the playback says, while it plays: whether its next key is
+// waiting. At its end the keyboard takes over, from this poll on.
+std::optional<bool> playedKeyWaiting(State* s)
+{
+    bool playing = s->playback.playing;
+    PlayedPoll poll = pollPlayback(&s->playback);
+    if (poll == PlayedPoll::over) {
+        if (playing) {
+            updateTitle(s);
+            showNotice(&s->notices, s->playback.name + " played: live", savedNoticeTime, Clock::now());
+            s->redrawWanted = true;
+        }
+        return std::nullopt;
+    }
+    if (poll == PlayedPoll::key && playedKey(&s->playback) == platform::breakCharacter) throw platform::ProgramBreak{};
+    return poll == PlayedPoll::key;
 }
 
 bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted || platform::shownPictureChanged(m); }
@@ -338,7 +380,8 @@ bool keyWaiting()
     window::handleWaitingEvents(&s, &m);
     if (m.breakPending) throw ProgramBreak{};
     window::showLaterStores(&s, &m);
-    bool waiting = platform::characterWaiting(&m.typeAhead);
+    std::optional<bool> played = window::playedKeyWaiting(&s);
+    bool waiting = played ? *played : platform::characterWaiting(&m.typeAhead);
     if (!waiting) window::notePollWithoutKey(&s.kept);
     return waiting;
 }
@@ -350,8 +393,12 @@ std::uint8_t readKey()
     window::startVideo(&s);
     for (;;) {
         window::handleWaitingEvents(&s, &m);
-        if (platform::characterWaiting(&m.typeAhead)) {
-            std::uint8_t character = platform::takeCharacter(&m.typeAhead);
+        std::optional<bool> played;
+        while ((played = window::playedKeyWaiting(&s)) && !*played) {
+        }  // as the capture tool plays a pause before a key read here
+        if (played || platform::characterWaiting(&m.typeAhead)) {
+            std::uint8_t character =
+                played ? window::takePlayedKey(&s.playback) : platform::takeCharacter(&m.typeAhead);
             window::noteKeyRead(&s.kept, character);
             return character;
         }
@@ -375,6 +422,8 @@ void reportProblem(const char* text)
     auto& s = state();
     s.problems.emplace_back(text);
     window::updateTitle(&s);
+    window::showNotice(&s.notices, text, window::failureNoticeTime, window::Clock::now());
+    s.redrawWanted = true;
 }
 
 }  // namespace platform
