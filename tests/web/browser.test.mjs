@@ -505,6 +505,7 @@ test('on a phone the end is apart from the keys and asks; on its side the whole 
                 `${name}: the page is ${fits.width} x ${fits.height}`);
             for (const [what, locator] of [['the title', page.locator('h1')], ['the help', control(page, 'Keys and help')],
                 ['the screenshot button', control(page, 'Save a screenshot')], ['the end', control(page, 'end the demo')],
+                ['the record button', control(page, 'Record')], ['the open button', control(page, 'Open a recording…')],
                 ['the version', page.locator('footer')]]) {
                 const box = await locator.boundingBox();
                 assert.ok(box && box.y >= 0 && box.y + box.height <= viewport.height + 0.5 &&
@@ -664,7 +665,7 @@ test('the keys and the picture neither scroll nor zoom the page, nor open a menu
     assert.equal(await drag(await centreOf(page, 'move down')), 0, 'a drag on a key scrolled the page');
     assert.equal(await drag({ x: canvasBox.x + canvasBox.width / 2, y: canvasBox.y + canvasBox.height - 10 }), 0,
         'a drag on the picture scrolled the page');
-    const tableBox = await page.locator('table').boundingBox();
+    const tableBox = await page.locator('#help table').boundingBox();
     await drag({ x: tableBox.x + 100, y: Math.min(tableBox.y + 40, phones.portrait.height - 20) });
     const scrolled = await page.waitForFunction(() => window.scrollY > 0, null, settle).then(() => true, () => false);
     assert.ok(scrolled, 'a drag on the text did not scroll the page either: the test shows nothing');
@@ -862,6 +863,7 @@ test('notices stand over the picture, never in it; F1 shows and hides the card o
     for (const key of ['Esc', 'Space', 'F1', 'F9', 'F12', 'Alt', 'Enter']) assert.ok(cardText.includes(key), `the card has no ${key}`);
     await framesDrawn(page, 3);
     assertSamePicture(await canvasPixels(page), shown, 'the canvas under the notices');
+    await page.screenshot({ path: path.join(screenshotFolder, 'desktop-key-card.png') });
     await page.keyboard.press('F1');
     assert.equal(await card.isHidden(), true, 'F1 again leaves the card');
     await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F9')]);
