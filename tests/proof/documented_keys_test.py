@@ -4,8 +4,7 @@
     documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
 
 - Each key of the demo and of the window in `spritedemo --help`, in
-  spritedemo(6), in the page's help (beside F9, which the page says it has
-  not) and in the player's guide.
+  spritedemo(6), in the page's help and in the player's guide.
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
   spritedemo-capture(6), and the key files F9 writes in both manual pages.
