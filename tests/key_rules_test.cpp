@@ -54,7 +54,7 @@ constexpr bool shift = true;
 constexpr bool alt = true;
 constexpr bool held = true;
 constexpr platform::OwnKeys noRecording{};
-constexpr platform::OwnKeys withKeyCard{.recording = true, .keyCard = true};
+constexpr platform::OwnKeys withCard{.recording = true, .keyCard = true};
 
 INSTANTIATE_TEST_SUITE_P(Control, KeyRuleTest, testing::Values(
     Rule{"Esc", key(Key::escape), KeyAction::keystrokes, {27}},
@@ -93,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(OwnKeys, KeyRuleTest, testing::Values(
     Rule{"CtrlF9", key(Key::f9, ctrl), KeyAction::toggleRecording, {}},
     Rule{"F9Held", key(Key::f9, false, false, false, held), KeyAction::held, {}},
     Rule{"F9WhereNothingRecords", key(Key::f9), KeyAction::keystrokes, {0, 67}, noRecording},
-    Rule{"F1", key(Key::f1), KeyAction::toggleKeyCard, {}, withKeyCard},
-    Rule{"ShiftF1", key(Key::f1, false, shift), KeyAction::toggleKeyCard, {}, withKeyCard},
-    Rule{"F1Held", key(Key::f1, false, false, false, held), KeyAction::held, {}, withKeyCard}),
+    Rule{"F1ShowsTheCard", key(Key::f1), KeyAction::toggleKeyCard, {}, withCard},
+    Rule{"ShiftF1ShowsTheCard", key(Key::f1, false, shift), KeyAction::toggleKeyCard, {}, withCard},
+    Rule{"F1Held", key(Key::f1, false, false, false, held), KeyAction::held, {}, withCard},
+    Rule{"F2BesideTheCard", key(Key::f2), KeyAction::keystrokes, {0, 60}, withCard}),
     [](const auto& info) { return info.param.name; });
 
 // Every extended key's scan code, plain and with Ctrl; Shift changes none.

@@ -4,10 +4,9 @@
     documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
 
 - Each key of the demo and of the window in `spritedemo --help`, in
-  spritedemo(6), in the page's help (beside F9, which the page says it has
-  not) and in the player's guide.
-- F1, the window's key card, in the same places but the page, and in the
-  Windows readme, which also tells of --play.
+  spritedemo(6), in the page's help and in the player's guide.
+- F1, the card of the keys, also in the Windows readme, which also tells
+  of --play.
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
   spritedemo-capture(6), and the key files F9 writes in both manual pages.
@@ -22,10 +21,7 @@ import sys
 
 # Each key, in the spellings that name it.
 KEYS = [("1 / 2",), ("3 / 4",), ("5 / 6",), ("t",), ("Space",), ("Esc",), ("Ctrl-C", "Ctrl+C"), ("Alt+Enter",),
-        ("F12",), ("Print Screen",), ("F9",)]
-# The window's keys that the page does not share (yet): found where the
-# window's are told.
-WINDOW_KEYS = [("F1",)]
+        ("F12",), ("Print Screen",), ("F9",), ("F1",)]
 OPTIONS = ["--help", "--version", "FOLDER", "--play"]
 
 
@@ -76,9 +72,7 @@ def main():
     for key in KEYS:
         for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide"):
             wanted.append((key, document))
-    for key in WINDOW_KEYS:
-        for document in ("spritedemo --help", "spritedemo(6)", "the guide", "the Windows readme"):
-            wanted.append((key, document))
+    wanted.append((("F1",), "the Windows readme"))
     wanted.append((("--play",), "the Windows readme"))
     for option in OPTIONS:
         for document in ("spritedemo --help", "spritedemo(6)", "the guide"):

@@ -1,6 +1,7 @@
 // The web backend: mode 13h drawn into the page's canvas, the page's
-// keyboard and on-screen keys as the DOS console, the C heap. Depends on: Emscripten (html5,
-// ASYNCIFY), platform_common.
+// keyboard and on-screen keys as the DOS console (or a script played to it,
+// page_session.h), the C heap. Depends on: Emscripten (html5, ASYNCIFY),
+// platform_common.
 //
 // The program's frame loop runs as it is. Each shown frame is drawn and then
 // the program sleeps until the browser's next animation frame, so every
@@ -11,6 +12,7 @@
 #include "platform/web/canvas.h"
 #include "platform/web/frame_png.h"
 #include "platform/web/keymap.h"
+#include "platform/web/page_session.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -45,6 +47,10 @@ EM_JS(void, toggleFullScreen, (), {
     if (Module['toggleFullScreen']) Module['toggleFullScreen']();
 });
 
+EM_JS(void, toggleKeyCard, (), {
+    if (Module['toggleKeyCard']) Module['toggleKeyCard']();
+});
+
 // What the page can see of the run: frames shown, characters put into the
 // type-ahead buffer and read from it, and the polls since the last read
 // that found no key.
@@ -62,6 +68,7 @@ using platform::Machine;
 struct State {
     CanvasPixels canvas{};
     bool frameSincePoll = false;
+    PageSession session;
     unsigned framesShown = 0;
     unsigned charactersTyped = 0;
     unsigned charactersRead = 0;
@@ -88,6 +95,7 @@ bool applyPageKey(State* s, Machine* m, const PageKey* key)
     case KeyAction::none:
         return false;
     case KeyAction::keystrokes:
+        if (!typesKeystrokes(&s->session, &meaning, s->framesShown)) break;
         if (unsigned typed = platform::typeKeystrokes(&m->typeAhead, &meaning)) {
             s->charactersTyped += typed;
             report(s);
@@ -102,7 +110,12 @@ bool applyPageKey(State* s, Machine* m, const PageKey* key)
     case KeyAction::screenshot:
         downloadScreenshot(m);
         break;
-    case KeyAction::toggleRecording:  // not one of the page's own keys
+    case KeyAction::toggleRecording:
+        toggleRecording(&s->session);
+        break;
+    case KeyAction::toggleKeyCard:
+        toggleKeyCard();
+        break;
     case KeyAction::held:
         break;
     }
@@ -155,6 +168,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pressPageKey(const char* key)
 // The page's screenshot button: the frame last shown, as F12 takes it.
 extern "C" EMSCRIPTEN_KEEPALIVE void savePageScreenshot() { web::downloadScreenshot(&platform::machine()); }
 
+// The page's Record button, as F9.
+extern "C" EMSCRIPTEN_KEEPALIVE void togglePageRecording() { web::toggleRecording(&web::state().session); }
+
+// A key script from the page (a file opened, the page's link), a piece at a
+// time, and then played (`play` 1) or only checked; 0 when it does not parse.
+extern "C" EMSCRIPTEN_KEEPALIVE void takePageScript(const char* bytes, std::size_t size)
+{
+    web::takeScriptBytes(&web::state().session, bytes, size);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int playPageScript(int play)
+{
+    return web::playHandedOver(&web::state().session, play != 0) ? 1 : 0;
+}
+
 namespace platform {
 
 using web::state;
@@ -195,9 +223,10 @@ bool keyWaiting()
     }
     s.frameSincePoll = false;
     if (m.breakPending) throw ProgramBreak{};
-    bool waiting = characterWaiting(&m.typeAhead);
+    bool waiting = web::keyComes(&s.session, &m.typeAhead, s.framesShown);
     if (!waiting) {
         ++s.idlePolls;
+        notePollWithoutKey(&s.session.recorder);
         web::report(&s);
     }
     return waiting;
@@ -208,11 +237,14 @@ std::uint8_t readKey()
     auto& s = state();
     Machine& m = machine();
     for (;;) {
-        if (characterWaiting(&m.typeAhead)) {
+        if (web::keyComes(&s.session, &m.typeAhead, s.framesShown)) {
+            // A key of a script counts as typed as it is read.
+            if (s.session.playback) ++s.charactersTyped;
             ++s.charactersRead;
             s.idlePolls = 0;
+            std::uint8_t character = web::takeKey(&s.session, &s.typeAhead);
             web::report(&s);
-            return takeCharacter(&m.typeAhead);
+            return character;
         }
         // Nothing comes once the keys have been broken off.
         if (m.breakPending) throw ProgramBreak{};

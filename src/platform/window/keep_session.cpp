@@ -35,14 +35,6 @@ Kept writeRecording(KeptSession* kept, std::string script)
     return file;
 }
 
-Kept finishRecording(KeptSession* kept)
-{
-    kept->recording = false;
-    std::string script = platform::writtenScript(kept->recorded);
-    kept->recorded = {};
-    return writeRecording(kept, script);
-}
-
 bool onSomeDisplay(const WindowPlace& place)
 {
     // Enough of the window to take hold of it.
@@ -60,10 +52,7 @@ void finishSession()
 {
     KeptSession* kept = std::exchange(atExit, nullptr);
     if (!kept) return;
-    if (kept->recording) {
-        kept->recording = false;
-        kept->unwritten = platform::writtenScript(kept->recorded);
-    }
+    if (kept->recorder.recording) kept->unwritten = platform::stopRecording(&kept->recorder);
     if (kept->unwritten) {
         std::string failure = writeRecording(kept, *kept->unwritten).failure;
         if (!failure.empty()) platform::writeProblemLine("the recording is lost: " + failure);
@@ -126,10 +115,9 @@ Kept takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platfor
 
 Kept toggleRecording(KeptSession* kept)
 {
-    if (kept->recording) return finishRecording(kept);
+    if (kept->recorder.recording) return writeRecording(kept, platform::stopRecording(&kept->recorder));
     if (kept->unwritten) return writeRecording(kept, *kept->unwritten);
-    kept->recording = true;
-    kept->recorded = {platform::writtenScript(kept->keysSinceStart), 0};
+    platform::startRecording(&kept->recorder);
     kept->note.clear();
     logEvent("recording");
     return {};
@@ -137,18 +125,17 @@ Kept toggleRecording(KeptSession* kept)
 
 void notePollWithoutKey(KeptSession* kept)
 {
-    if (kept->recording) platform::notePollWithoutKey(&kept->recorded);
+    platform::notePollWithoutKey(&kept->recorder);
 }
 
 void noteKeyRead(KeptSession* kept, std::uint8_t character)
 {
-    platform::noteKeyRead(&kept->keysSinceStart, character);
-    if (kept->recording) platform::noteKeyRead(&kept->recorded, character);
+    platform::noteKeyRead(&kept->recorder, character);
 }
 
 std::string sessionTitle(const std::vector<std::string>& problems, const KeptSession& kept)
 {
-    return windowTitle(problems, kept.recording, kept.note);
+    return windowTitle(problems, kept.recorder.recording, kept.note);
 }
 
 }  // namespace window

@@ -194,7 +194,7 @@ void show(State* s, Machine* m)
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
-    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(s->playback), s->kept.recording));
+    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(s->playback), s->kept.recorder.recording));
     SDL_RenderPresent(s->renderer);
 }
 
