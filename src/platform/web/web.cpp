@@ -242,7 +242,7 @@ std::uint8_t readKey()
             if (s.session.playback) ++s.charactersTyped;
             ++s.charactersRead;
             s.idlePolls = 0;
-            std::uint8_t character = web::takeKey(&s.session, &s.typeAhead);
+            std::uint8_t character = web::takeKey(&s.session, &m.typeAhead);
             web::report(&s);
             return character;
         }
