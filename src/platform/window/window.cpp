@@ -11,6 +11,7 @@
 #include "platform/window/end_signals.h"
 #include "platform/window/geometry.h"
 #include "platform/window/frame_log.h"
+#include "platform/window/gamepad.h"
 #include "platform/window/held_output.h"
 #include "platform/window/keep_session.h"
 #include "platform/window/key_releases.h"
@@ -124,6 +125,7 @@ void startVideo(State* s)
     if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written, wayland));
     endWhenDisplayIsLost();
     watchKeyReleases();
+    startGamepads();
     std::atexit(endVideo);
     s->videoStarted = true;
 }
@@ -274,6 +276,7 @@ void handleEvent(State* s, const SDL_Event* event)
         break;
     }
     default:
+        takeGamepadEvent(event, &s->typeAhead);
         break;
     }
 }
@@ -287,6 +290,7 @@ void handleWaitingEvents(State* s)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(s, &event);
+    typeHeldGamepadControls(&s->typeAhead);
     if (endSignalled()) s->breakPending = true;
 }
 
@@ -383,7 +387,7 @@ std::uint8_t readKey()
         // Woken now and then: a signal to end comes with no event.
         SDL_Event event;
         Uint32 waited = SDL_GetTicks();
-        if (SDL_WaitEventTimeout(&event, 100)) {
+        if (SDL_WaitEventTimeout(&event, window::gamepadWaitLimit(100))) {
             window::handleEvent(&s, &event);
         } else if (SDL_GetTicks() - waited < 10) {
             SDL_Delay(10);  // no event queue to wait on; do not spin
