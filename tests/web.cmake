@@ -1,7 +1,7 @@
 # The web backend's plain parts (key map, colours, PNG writer), natively.
 # The page itself is tested in Chromium by tests/web/browser.test.mjs, which
 # scripts/web.sh runs.
-add_executable(web-tests web/keymap_test.cpp web/canvas_test.cpp)
+add_executable(web-tests web/keymap_test.cpp web/gamepad_test.cpp web/canvas_test.cpp)
 target_include_directories(web-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(web-tests PRIVATE platform_web_keys GTest::gtest GTest::gtest_main)
 # The PNG writer is held to the capture tool's, and both are read back by

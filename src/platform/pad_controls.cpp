@@ -31,6 +31,14 @@ KeyPress keyOfControl(PadControl control, bool repeat)
     return press;
 }
 
+PadControls controlTyping(std::string_view text)
+{
+    for (unsigned i = 0; i < padControlCount; ++i) {
+        if (!text.empty() && controlText[i] == text) return controlBit(static_cast<PadControl>(i));
+    }
+    return 0;
+}
+
 std::string typeHeldControls(Pad* pad, PadControls held, Milliseconds now, TypeAhead* buffer)
 {
     std::string typed;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -43,6 +44,10 @@ PadControls stickControls(int x, int y);
 
 // The key a control stands for.
 KeyPress keyOfControl(PadControl control, bool repeat);
+
+// The control that types `text` ("1", " ", "t"), as a PadControls bit; 0
+// for text that no control types.
+PadControls controlTyping(std::string_view text);
 
 struct Pad {
     std::array<KeyRepeat, padControlCount> repeats{};

@@ -6,6 +6,8 @@
 - Each key of the demo and of the window in `spritedemo --help`, in
   spritedemo(6), in the page's help (beside F9, which the page says it has
   not) and in the player's guide.
+- Each gamepad control in those four, in the README and in the Windows
+  readme.
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
   spritedemo-capture(6), and the key files F9 writes in both manual pages.
@@ -21,6 +23,8 @@ import sys
 # Each key, in the spellings that name it.
 KEYS = [("1 / 2",), ("3 / 4",), ("5 / 6",), ("t",), ("Space",), ("Esc",), ("Ctrl-C", "Ctrl+C"), ("Alt+Enter",),
         ("F12",), ("Print Screen",), ("F9",)]
+# Each gamepad control, in the words every document uses for it.
+CONTROLS = ["D-pad", "left stick", "shoulder", "trigger", "south button", "west button", "Back"]
 OPTIONS = ["--help", "--version", "FOLDER"]
 
 
@@ -64,12 +68,18 @@ def main():
         "spritedemo-capture(6)": manual(os.path.join(packaging, "spritedemo-capture.6")),
         "the page": page_help(os.path.join(source, "src/platform/web/shell.html")),
         "the guide": open(os.path.join(packaging, "README.player")).read(),
+        "the README": open(os.path.join(source, "README.md")).read(),
+        "the Windows readme": open(os.path.join(source, "docs", "windows-readme.txt")).read(),
     }
     capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
     wanted = []
     for key in KEYS:
         for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide"):
             wanted.append((key, document))
+    for control in CONTROLS:
+        for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide", "the README",
+                         "the Windows readme"):
+            wanted.append(((control,), document))
     for option in OPTIONS:
         for document in ("spritedemo --help", "spritedemo(6)", "the guide"):
             wanted.append(((option,), document))

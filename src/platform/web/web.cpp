@@ -11,6 +11,7 @@
 #include "platform/vga_palette.h"
 #include "platform/web/canvas.h"
 #include "platform/web/frame_png.h"
+#include "platform/web/gamepad.h"
 #include "platform/web/keymap.h"
 
 #include <emscripten.h>
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // Module.canvas is the page's 320 x 200 canvas.
@@ -73,6 +75,8 @@ struct State {
     bool breakPending = false;
     bool frameSincePoll = false;
     platform::TypeAhead typeAhead;
+    std::array<platform::Pad, pagePads> gamepads{};
+    platform::Pad screenKeys{};
     unsigned framesShown = 0;
     unsigned charactersTyped = 0;
     unsigned charactersRead = 0;
@@ -150,6 +154,16 @@ void present(State* s)
     drawPicture(s->canvas.data(), pictureWidth, pictureHeight);
 }
 
+// What one of the page's gamepads or its on-screen keys hold at `now`, which
+// the page polls each animation frame: a held control repeats as a held key does.
+void typeHeld(State* s, platform::Pad* pad, platform::PadControls held, double now)
+{
+    std::string typed = platform::typeHeldControls(pad, held, pageMilliseconds(now), &s->typeAhead);
+    if (typed.empty()) return;
+    s->charactersTyped += static_cast<unsigned>(typed.size());
+    report(s);
+}
+
 }  // namespace
 
 }  // namespace web
@@ -160,6 +174,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pressPageKey(const char* key)
 {
     web::PageKey pressed{key, ""};
     web::applyPageKey(&web::state(), &pressed);
+}
+
+// Place `index` of navigator.getGamepads(), of the standard layout.
+extern "C" EMSCRIPTEN_KEEPALIVE void holdGamepad(unsigned index, unsigned pressed, int x, int y, double now)
+{
+    auto& s = web::state();
+    if (index < web::pagePads) web::typeHeld(&s, &s.gamepads[index], web::standardPadControls(pressed, x, y), now);
+}
+
+// The on-screen keys held, by their names run together ("1t").
+extern "C" EMSCRIPTEN_KEEPALIVE void holdScreenKeys(const char* keys, double now)
+{
+    auto& s = web::state();
+    web::typeHeld(&s, &s.screenKeys, web::screenKeyControls(keys), now);
 }
 
 // The page's screenshot button: the frame last shown, as F12 takes it.
