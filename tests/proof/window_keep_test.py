@@ -439,7 +439,7 @@ def recording_kept(program, capture, scratch, folder, env, how, pictures, limit,
     typed = Image.open(typed).convert("RGB")
     for ending in ("F9", "the end"):
         refill()
-        demo = Demo(program, folder, env, preexec_fn=limit)
+        demo = Demo(program, folder, env, preexec_fn=limit, log_through_pipe=limit is not None)
         try:
             demo.keys(["F9"])
             until("'recording' in the title", lambda: title(demo) == "spritedemo - recording")

@@ -22,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from PIL import Image
@@ -98,7 +99,7 @@ class Demo:
     by its title; stderr.txt in log_folder (default: that folder)."""
 
     def __init__(self, program, folder, env, title="spritedemo", log_folder=None, preexec_fn=None,
-                 window_manager=False, stdin=None):
+                 window_manager=False, log_through_pipe=False, stdin=None):
         self.env = env
         # xdotool matches a POSIX extended regular expression.
         self.title = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
@@ -110,9 +111,12 @@ class Demo:
         self.frame_log = env.get("SPRITEDEMO_FRAME_LOG") or os.path.join(log_folder or folder, "frames-shown.log")
         if os.path.exists(self.frame_log):
             os.remove(self.frame_log)
+        # Under a file size limit the program cannot write a regular file:
+        # it writes the log into a pipe, copied here into the file read.
+        written_log = self.pipe_frame_log() if log_through_pipe else self.frame_log
         with open(self.err_path, "w") as err:
             command = program if isinstance(program, list) else [program]
-            self.process = subprocess.Popen(command, cwd=folder, env=dict(env, SPRITEDEMO_FRAME_LOG=self.frame_log),
+            self.process = subprocess.Popen(command, cwd=folder, env=dict(env, SPRITEDEMO_FRAME_LOG=written_log),
                                             preexec_fn=preexec_fn, stdin=stdin, stdout=subprocess.DEVNULL,
                                             stderr=err)
         self.window = until("the window", self.drawn_window)
@@ -122,6 +126,20 @@ class Demo:
             # No window manager: the pointer in the window gives it the keyboard.
             self.must("mousemove", "--window", self.window, "100", "100")
             self.must("windowfocus", self.window)
+
+    def pipe_frame_log(self):
+        pipe = self.frame_log + ".pipe"
+        if os.path.exists(pipe):
+            os.remove(pipe)
+        os.mkfifo(pipe)
+
+        def copy():
+            with open(pipe, "rb") as source, open(self.frame_log, "wb", buffering=0) as copied:
+                for line in source:
+                    copied.write(line)
+
+        threading.Thread(target=copy, daemon=True).start()
+        return pipe
 
     def must(self, *arguments):
         """An xdotool command that has to work for the test to mean anything."""
