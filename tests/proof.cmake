@@ -61,11 +61,8 @@ add_executable(own-pictures proof/own_pictures.cpp)
 target_link_libraries(own-pictures PRIVATE pcx_encode)
 # The window with gamepads: SDL's virtual pads, plugged in, pressed, held
 # and unplugged by the test through a build of the program of its own.
-if(TARGET spritedemo AND TARGET spritedemo-capture AND NOT WIN32)
-  find_package(Threads REQUIRED)
-  add_executable(spritedemo-virtual-pads ${PROJECT_SOURCE_DIR}/src/app/main.cpp proof/virtual_pads.cpp
-                                         $<TARGET_OBJECTS:spritedemo_startup>)
-  target_link_libraries(spritedemo-virtual-pads PRIVATE spritecore platform_window standard_streams Threads::Threads)
+if(TARGET spritedemo AND TARGET spritedemo-capture)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/proof/virtual_pads.cmake)
   add_test(NAME window.GamepadsUnderXvfb
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_pads_test.py
                    $<TARGET_FILE:spritedemo-virtual-pads> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)

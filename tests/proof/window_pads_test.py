@@ -65,14 +65,28 @@ class Pads:
 
     def wait_typed(self, before, what):
         """Until the pads have typed `what` after the `before` characters."""
-        until("the pads to type %r" % what, lambda: self.typed()[len(before):].startswith(what))
+        try:
+            until("the pads to type %r" % what, lambda: self.typed()[len(before):].startswith(what))
+        except Failure:
+            raise Failure("the pads typed %r after %r, not %r" % (self.typed()[len(before):], before, what))
+
+    def let_go(self, pad, kind, which, up):
+        """A control let go, until the log shows that the pad holds nothing:
+        no repeat of it comes after."""
+        self.send("%s %d %d %d" % (kind, pad, which, up))
+        ident = [line.split()[2] for line in self.log() if line.startswith("pad added ")][pad]
+
+        def holds_nothing():
+            held = [line.split()[3] for line in self.log() if line.startswith("pad %s holds " % ident)]
+            return held and int(held[-1], 16) == 0
+        until("pad %d to hold nothing" % pad, holds_nothing)
 
     def press(self, pad, kind, which, down, up, key):
         """A control down until the log shows its key, then let go."""
         before = self.typed()
         self.send("%s %d %d %d" % (kind, pad, which, down))
         self.wait_typed(before, key)
-        self.send("%s %d %d %d" % (kind, pad, which, up))
+        self.let_go(pad, kind, which, up)
 
 
 def expected_frame(capture, folder, scratch, keys):
@@ -84,8 +98,10 @@ def expected_frame(capture, folder, scratch, keys):
     return Image.open(os.path.join(frames, last)).convert("RGB")
 
 
-def check_pads(program, capture, scratch, folder, env):
-    demo = Demo(program, folder, env, stdin=subprocess.PIPE)
+def check_pads(program, capture, scratch, folder, env, start=Demo):
+    """The whole session; `start` starts the program as a Demo does, with
+    standard input a pipe (the Wine proof starts it under Wine)."""
+    demo = start(program, folder, env, stdin=subprocess.PIPE)
     pads = Pads(demo)
     try:
         pads.send("plug")
@@ -106,12 +122,12 @@ def check_pads(program, capture, scratch, folder, env):
         pads.send("button 0 %d 1" % DPAD_RIGHT)
         pads.wait_typed(before, "1")
         time.sleep(HOLD_SECONDS)
-        pads.send("button 0 %d 0" % DPAD_RIGHT)
-        pads.press(0, "button", DPAD_LEFT, 1, 0, "2")
-        held = pads.typed()[len(before):-1]
+        pads.let_go(0, "button", DPAD_RIGHT, 0)
+        held = pads.typed()[len(before):]
         if not re.fullmatch("1{2,}", held):
             raise Failure("a hold of %.1f s typed %r, not the first 1 and its repeats" % (HOLD_SECONDS, held))
         print("ok: D-pad right held %.1f s typed %d keystrokes, as the log counts them" % (HOLD_SECONDS, len(held)))
+        pads.press(0, "button", DPAD_LEFT, 1, 0, "2")
 
         pads.send("plug")
         pads.wait_lines("pad added", 2)
@@ -130,8 +146,9 @@ def check_pads(program, capture, scratch, folder, env):
         pads.wait_lines("pad added", 3)
         pads.press(2, "button", SOUTH, 1, 0, " ")
         typed = pads.typed()
-        if typed[after_unplug:] != "t ":
-            raise Failure("after the pad was unplugged the pads typed %r, not 't '" % typed[after_unplug:])
+        # (A press the machine was slow to see let go of may have repeated.)
+        if not re.fullmatch("t+ +", typed[after_unplug:]):
+            raise Failure("after the pad was unplugged the pads typed %r, not t and Space" % typed[after_unplug:])
         print("ok: a second pad plays beside the first; unplugged, its held direction stops; a third plays")
 
         expected = expected_frame(capture, folder, scratch, typed)

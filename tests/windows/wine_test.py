@@ -18,6 +18,11 @@ of the random key script.
   it with status 0. Started where the pictures are missing it shows each
   line of standard error in a message box, one after the other, and runs
   on.
+- The Windows build of SDL's game controllers plays: the Linux gamepad
+  proof's session (window_pads_test.py) with SDL's virtual pads in a
+  Windows build of the program of its own, ending in the capture tool's
+  frame for the keys they typed. Wine's own joystick layer, which has no
+  pads here, is not what this shows.
 - The zip holds the two programs, the two pictures, README.txt, LICENSE.txt
   and THIRD-PARTY.txt in one folder, spritedemo.exe of the Windows subsystem
   and spritedemo-capture.exe a console program; unpacked into a fresh
@@ -51,6 +56,7 @@ from PIL import Image
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proof"))
 import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
+import window_pads_test  # noqa: E402  (the Linux gamepad proof)
 from window_test import Failure, until  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
@@ -100,8 +106,8 @@ class WineDemo(window_test.Demo):
     """spritedemo.exe under Wine, which also keeps an unmapped window of the
     program's name: only a visible one is the program's window."""
 
-    def __init__(self, program, folder, env):
-        super().__init__([WINE, program], folder, env)
+    def __init__(self, program, folder, env, **options):
+        super().__init__([WINE, program], folder, env, **options)
 
     def find_window(self):
         windows = visible_windows(self)
@@ -218,6 +224,15 @@ def check_window(program, folder, env, scratch, capture, started_in=None):
         return demo.stderr()
     finally:
         demo.stop()
+
+
+def check_pads(windows, capture, scratch, env, pictures):
+    """The window's gamepads through the Windows build of SDL's game
+    controllers: the native proof's session with SDL's virtual pads, as
+    Wine has no pads of its own to offer."""
+    folder = folder_with_pictures(scratch, "pads", pictures)
+    window_pads_test.check_pads(os.path.join(windows, "spritedemo-virtual-pads.exe"), capture, scratch, folder, env,
+                                start=WineDemo)
 
 
 def check_ending(program, folder, env, display):
@@ -376,7 +391,9 @@ def check_message_boxes(program, scratch, env, capture):
     lines the Linux program writes to standard error, and runs on."""
     folder = os.path.join(scratch, "no-pictures")
     os.makedirs(folder)
-    linux = subprocess.run([capture, "--keys", "\\e"], cwd=folder, capture_output=True, text=True)
+    # Its frames kept, so that the capture tool says nothing of its own.
+    linux = subprocess.run([capture, "--keys", "\\e", "--png", os.path.join(scratch, "no-pictures-frames")],
+                           cwd=folder, capture_output=True, text=True)
     problems = linux.stderr.splitlines()
     if len(problems) != 2:
         raise Failure("the Linux capture tool wrote %r without pictures" % linux.stderr)
@@ -600,6 +617,7 @@ def main():
         check_window(program, folder, env, scratch, capture)
         check_ending(program, folder, env, display)
         check_message_boxes(program, scratch, env, capture)
+        check_pads(windows, capture, scratch, env, pictures)
 
         unpacked = unpack(zip_path, scratch)
         check_subsystems(unpacked)

@@ -36,6 +36,7 @@ struct OpenPad {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
     PadInputs inputs;
+    PadControls held = 0;  // as last logged
     platform::Pad pad;
 };
 
@@ -74,7 +75,14 @@ void logTyped(const std::string& typed)
 
 void typeControls(OpenPad* pad, platform::TypeAhead* buffer)
 {
-    logTyped(platform::typeHeldControls(&pad->pad, controlsOf(&pad->inputs), now(), buffer));
+    const PadControls held = controlsOf(&pad->inputs);
+    if (held != pad->held) {
+        pad->held = held;
+        char line[40];
+        std::snprintf(line, sizeof line, "pad %d holds %03x", static_cast<int>(pad->id), static_cast<unsigned>(held));
+        logEvent(line);
+    }
+    logTyped(platform::typeHeldControls(&pad->pad, held, now(), buffer));
 }
 
 void addPad(int deviceIndex)
@@ -84,7 +92,7 @@ void addPad(int deviceIndex)
     if (id < 0 || padOf(id)) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) return;
-    pads().open.push_back({controller, id, {}, {}});
+    pads().open.push_back({controller, id, {}, 0, {}});
     logEvent("pad added " + std::to_string(id));
 }
 
