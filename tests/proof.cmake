@@ -65,3 +65,12 @@ endif()
 # show in place of the demo's (tests/proof/install_test.py, run by ./test).
 add_executable(own-pictures proof/own_pictures.cpp)
 target_link_libraries(own-pictures PRIVATE pcx_encode)
+# The window with gamepads: SDL's virtual pads, plugged in, pressed, held
+# and unplugged by the test through a build of the program of its own.
+if(TARGET spritedemo AND TARGET spritedemo-capture)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/proof/virtual_pads.cmake)
+  add_test(NAME window.GamepadsUnderXvfb
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_pads_test.py
+                   $<TARGET_FILE:spritedemo-virtual-pads> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.GamepadsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

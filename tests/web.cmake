@@ -3,6 +3,7 @@
 # scripts/web.sh runs.
 set(web_test_sources
   web/canvas_test.cpp
+  web/gamepad_test.cpp
   web/keymap_test.cpp
 )
 require_listed(web/ ${web_test_sources} web/frame_png_test.cpp)

@@ -99,7 +99,7 @@ class Demo:
     by its title; stderr.txt in log_folder (default: that folder)."""
 
     def __init__(self, program, folder, env, title="spritedemo", log_folder=None, preexec_fn=None,
-                 window_manager=False, log_through_pipe=False):
+                 window_manager=False, log_through_pipe=False, stdin=None):
         self.env = env
         # xdotool matches a POSIX extended regular expression.
         self.title = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
@@ -117,7 +117,8 @@ class Demo:
         with open(self.err_path, "w") as err:
             command = program if isinstance(program, list) else [program]
             self.process = subprocess.Popen(command, cwd=folder, env=dict(env, SPRITEDEMO_FRAME_LOG=written_log),
-                                            preexec_fn=preexec_fn, stdout=subprocess.DEVNULL, stderr=err)
+                                            preexec_fn=preexec_fn, stdin=stdin, stdout=subprocess.DEVNULL,
+                                            stderr=err)
         self.window = until("the window", self.drawn_window)
         if window_manager:
             self.must("windowactivate", "--sync", self.window)

@@ -440,6 +440,125 @@ test('on a phone held upright, taps and holds on the keys play as the keyboard d
     await context.close();
 });
 
+// Gamepads, scripted: navigator.getGamepads() gives the pads the test sets
+// (a pad of the standard layout: the buttons pressed and the left stick), and
+// the page hears of the first as a browser tells it, by gamepadconnected.
+async function newPadPage() {
+    const clocked = await newClockedPage({ viewport: desktop });
+    await clocked.context.addInitScript(() => {
+        const pads = [null, null, null, null];
+        Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => pads.slice() });
+        window.setTestPad = (index, state) => {
+            const plugged = state && !pads[index];
+            pads[index] = state && {
+                index, id: 'test pad', connected: true, mapping: 'standard', timestamp: performance.now(),
+                buttons: Array.from({ length: 17 }, (_, n) => {
+                    const pressed = state.buttons.includes(n);
+                    return { pressed, touched: pressed, value: pressed ? 1 : 0 };
+                }),
+                axes: [state.stick?.[0] ?? 0, state.stick?.[1] ?? 0, 0, 0],
+            };
+            if (plugged) window.dispatchEvent(new Event('gamepadconnected'));
+        };
+    });
+    return clocked;
+}
+
+function setPad(page, index, state) {
+    return page.evaluate(([index, state]) => window.setTestPad(index, state), [index, state]);
+}
+
+// Two animation frames: the page has polled the pads at least once since.
+function polled(page) {
+    return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+// A pad's state from `start` for `heldFor` milliseconds of the test clock,
+// then `after` (by default nothing pressed); the characters it typed.
+async function padHold(page, index, state, start, heldFor, after = { buttons: [] }) {
+    const before = await typedSoFar(page);
+    await setClock(page, start);
+    await setPad(page, index, state);
+    await waitUntilIdle(page, before + 1);
+    await setClock(page, start + heldFor);
+    await polled(page);
+    await setPad(page, index, after);
+    await polled(page);
+    await waitUntilIdle(page);
+    return (await typedSoFar(page)) - before;
+}
+
+test('gamepads play as the keyboard does: presses, holds, a second pad, one unplugged, Back ends', async () => {
+    const { context, page } = await newPadPage();
+    await openPage(page);
+    let keys = '';
+    let clock = 1000;
+    // South, west, the D-pad, the stick inside and past its dead zone, the
+    // shoulders and the triggers: each once, pressed for less than the delay.
+    for (const [what, state, character] of [
+        ['south', { buttons: [0] }, ' '], ['west', { buttons: [2] }, 't'], ['D-pad up', { buttons: [12] }, '5'],
+        ['D-pad up, the stick inside its dead zone', { buttons: [12], stick: [0.33, -0.33] }, '5'],
+        ['the stick right', { buttons: [], stick: [1, 0] }, '1'], ['the stick down', { buttons: [], stick: [0, 0.9] }, '6'],
+        ['the left shoulder', { buttons: [4] }, '3'], ['the right trigger', { buttons: [7] }, '4'],
+    ]) {
+        assert.equal(await padHold(page, 0, state, clock, 100), 1, `${what} should type ${character} once`);
+        keys += character;
+        clock += 5000;
+    }
+    await assertShowsKeys(page, keys, 'after the presses');
+
+    // One character at once, one more at 500 ms, then one every 50 ms.
+    for (const [button, character, heldFor, count] of [[15, '1', 499, 1], [14, '2', 500, 2], [13, '6', 1000, 12]]) {
+        assert.equal(await padHold(page, 0, { buttons: [button] }, clock, heldFor), count,
+            `button ${button} held for ${heldFor} ms`);
+        keys += character.repeat(count);
+        clock += 5000;
+    }
+
+    // A second pad plays beside the first: each holds its own.
+    await setPad(page, 1, { buttons: [] });
+    assert.equal(await padHold(page, 1, { buttons: [6] }, clock, 100), 1, 'the left trigger on the second pad');
+    keys += '3';
+    clock += 5000;
+    let before = await typedSoFar(page);
+    await setClock(page, clock);
+    await setPad(page, 0, { buttons: [5] });
+    await setPad(page, 1, { buttons: [5] });
+    await waitUntilIdle(page, before + 2);
+    await setClock(page, clock + 500);
+    await polled(page);
+    await setPad(page, 0, { buttons: [] });
+    await setPad(page, 1, { buttons: [] });
+    await polled(page);
+    await waitUntilIdle(page);
+    assert.equal((await typedSoFar(page)) - before, 4, 'a shoulder held on two pads repeats on each');
+    keys += '4444';
+    clock += 5000;
+
+    // Unplugged with a direction held, the second pad types no more.
+    before = await typedSoFar(page);
+    await setClock(page, clock);
+    await setPad(page, 1, { buttons: [15] });
+    await waitUntilIdle(page, before + 1);
+    await setPad(page, 1, null);
+    await polled(page);
+    await setClock(page, clock + 2000);
+    await polled(page);
+    await waitUntilIdle(page);
+    assert.equal((await typedSoFar(page)) - before, 1, 'a pad unplugged while held should type no more');
+    // Plugged in again with the same direction held: a press of its own,
+    // not the repeats of the hold before.
+    assert.equal(await padHold(page, 1, { buttons: [15] }, clock + 2000, 100), 1, 'the pad plugged in again');
+    keys += '11';
+    await assertShowsKeys(page, keys, 'after the holds and the second pad');
+    assert.equal(await page.locator('#messages').isVisible(), false, 'the page shows messages');
+
+    // Back is Esc: the end.
+    await setPad(page, 1, { buttons: [8] });
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    await context.close();
+});
+
 test('on a phone lying on its side, the other keys, full screen and the end', async () => {
     const { context, page } = await newPhonePage(phones.landscape);
     await openPage(page);

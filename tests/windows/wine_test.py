@@ -18,6 +18,11 @@ of the random key script.
   it with status 0. Started where the pictures are missing it shows each
   line of standard error in a message box, one after the other, and runs
   on.
+- The Windows build of SDL's game controllers plays: the Linux gamepad
+  proof's session (window_pads_test.py) with SDL's virtual pads in a
+  Windows build of the program of its own, ending in the capture tool's
+  frame for the keys they typed. Wine's own joystick layer, which has no
+  pads here, is not what this shows.
 - The zip holds the two programs, the two pictures, README.txt, LICENSE.txt
   and THIRD-PARTY.txt in one folder, spritedemo.exe of the Windows subsystem
   and spritedemo-capture.exe a console program; unpacked into a fresh
@@ -57,6 +62,7 @@ from PIL import Image
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proof"))
 import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
+import window_pads_test  # noqa: E402  (the Linux gamepad proof)
 from window_test import Failure, until  # noqa: E402
 from window_keep_test import capture_frames, frame_hash  # noqa: E402
 
@@ -107,8 +113,8 @@ class WineDemo(window_test.Demo):
     """spritedemo.exe under Wine, which also keeps an unmapped window of the
     program's name: only a visible one is the program's window."""
 
-    def __init__(self, program, folder, env, arguments=()):
-        super().__init__([WINE, program, *arguments], folder, env)
+    def __init__(self, program, folder, env, arguments=(), **options):
+        super().__init__([WINE, program, *arguments], folder, env, **options)
 
     def find_window(self):
         windows = visible_windows(self)
@@ -225,6 +231,15 @@ def check_window(program, folder, env, scratch, capture, started_in=None):
         return demo.stderr()
     finally:
         demo.stop()
+
+
+def check_pads(windows, capture, scratch, env, pictures):
+    """The window's gamepads through the Windows build of SDL's game
+    controllers: the native proof's session with SDL's virtual pads, as
+    Wine has no pads of its own to offer."""
+    folder = folder_with_pictures(scratch, "pads", pictures)
+    window_pads_test.check_pads(os.path.join(windows, "spritedemo-virtual-pads.exe"), capture, scratch, folder, env,
+                                start=WineDemo)
 
 
 def check_ending(program, folder, env, display):
@@ -673,6 +688,7 @@ def main():
         check_ending(program, folder, env, display)
         check_playback(program, folder, env, scratch, capture)
         check_message_boxes(program, scratch, env, capture)
+        check_pads(windows, capture, scratch, env, pictures)
 
         unpacked = unpack(zip_path, scratch)
         check_subsystems(unpacked)

@@ -48,6 +48,12 @@ const char* const helpText =
     "             frame\n"
     "Notices over the picture say what F12 and F9 saved, that F9 records and\n"
     "what plays; they are never in a screenshot.\n"
+    "Gamepads (any number, plugged in while it runs), as the keys:\n"
+    "  D-pad or left stick right / left / up / down   1 / 2 / 5 / 6\n"
+    "  left / right shoulder or trigger               3 / 4\n"
+    "  south button (A) / west button (X)             Space / t\n"
+    "  Back (Select)                                  Esc\n"
+    "A held control repeats as a held key does.\n"
     "The window's size and place are kept in $XDG_CONFIG_HOME/spritedemo/window.ini.\n"
     "See spritedemo(6) and spritedemo-capture(6).\n";
 

@@ -11,12 +11,15 @@
 #include "platform/problem_line.h"
 #include "platform/web/canvas.h"
 #include "platform/web/frame_png.h"
+#include "platform/web/gamepad.h"
 #include "platform/web/keymap.h"
 #include "platform/web/page_session.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 // Module.canvas is the page's 320 x 200 canvas.
@@ -69,6 +72,8 @@ struct State {
     CanvasPixels canvas{};
     bool frameSincePoll = false;
     PageSession session;
+    std::array<platform::Pad, pagePads> gamepads{};
+    platform::Pad screenKeys{};
     unsigned framesShown = 0;
     unsigned charactersTyped = 0;
     unsigned charactersRead = 0;
@@ -153,6 +158,29 @@ void present(State* s, Machine* m)
     drawPicture(s->canvas.data(), pictureWidth, pictureHeight);
 }
 
+// What one of the page's gamepads or its on-screen keys hold at `now`, which
+// the page polls each animation frame: a held control repeats as a held key does.
+void typeHeld(State* s, platform::Pad* pad, platform::PadControls held, double now)
+{
+    platform::TypeAhead typed;
+    platform::typeHeldControls(pad, held, pageMilliseconds(now), &typed);
+    // Each keystroke goes where the keyboard's would: while a recording
+    // plays, only Esc, which ends it.
+    bool any = false;
+    for (std::size_t i = 0; i < typed.count; ++i) {
+        platform::KeyMeaning keys;
+        keys.action = platform::KeyAction::keystrokes;
+        keys.count = 1;
+        keys.keystrokes[0] = typed.slots[(typed.oldest + i) % typed.slots.size()];
+        if (!typesKeystrokes(&s->session, &keys, s->framesShown)) continue;
+        if (unsigned count = platform::typeKeystrokes(&platform::machine().typeAhead, &keys)) {
+            s->charactersTyped += count;
+            any = true;
+        }
+    }
+    if (any) report(s);
+}
+
 }  // namespace
 
 }  // namespace web
@@ -163,6 +191,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pressPageKey(const char* key)
 {
     web::PageKey pressed{key, ""};
     web::applyPageKey(&web::state(), &platform::machine(), &pressed);
+}
+
+// Place `index` of navigator.getGamepads(), of the standard layout.
+extern "C" EMSCRIPTEN_KEEPALIVE void holdGamepad(unsigned index, unsigned pressed, int x, int y, double now)
+{
+    auto& s = web::state();
+    if (index < web::pagePads) web::typeHeld(&s, &s.gamepads[index], web::standardPadControls(pressed, x, y), now);
+}
+
+// The on-screen keys held, by their names run together ("1t").
+extern "C" EMSCRIPTEN_KEEPALIVE void holdScreenKeys(const char* keys, double now)
+{
+    auto& s = web::state();
+    web::typeHeld(&s, &s.screenKeys, web::screenKeyControls(keys), now);
 }
 
 // The page's screenshot button: the frame last shown, as F12 takes it.

@@ -11,6 +11,7 @@
 #include "platform/window/end_signals.h"
 #include "platform/window/geometry.h"
 #include "platform/window/frame_log.h"
+#include "platform/window/gamepad.h"
 #include "platform/window/held_output.h"
 #include "platform/window/keep_session.h"
 #include "platform/window/key_releases.h"
@@ -119,6 +120,7 @@ void startVideo(State* s)
     if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written, wayland));
     endWhenDisplayIsLost();
     watchKeyReleases();
+    startGamepads();
     std::atexit(endVideo);
     s->videoStarted = true;
 }
@@ -225,6 +227,27 @@ void noteKept(State* s, const std::string& saved, const Kept& file)
     }
 }
 
+// What the pads type (through `type`) goes where the keyboard's would:
+// while a recording plays, only Back, as Esc, which ends it.
+template <typename Type>
+void typeFromPads(State* s, Machine* m, Type type)
+{
+    if (!s->playback.playing) {
+        type(&m->typeAhead);
+        return;
+    }
+    platform::TypeAhead typed;
+    type(&typed);
+    for (std::size_t i = 0; i < typed.count; ++i) {
+        platform::KeyMeaning keys;
+        keys.action = platform::KeyAction::keystrokes;
+        keys.count = 1;
+        keys.keystrokes[0] = typed.slots[(typed.oldest + i) % typed.slots.size()];
+        keys = keysDuringPlayback(&s->playback, keys);
+        platform::typeKeystrokes(&m->typeAhead, &keys);
+    }
+}
+
 void handleEvent(State* s, Machine* m, const SDL_Event* event)
 {
     switch (event->type) {
@@ -283,6 +306,7 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
         break;
     }
     default:
+        typeFromPads(s, m, [event](platform::TypeAhead* typed) { takeGamepadEvent(event, typed); });
         break;
     }
 }
@@ -296,6 +320,7 @@ void handleWaitingEvents(State* s, Machine* m)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(s, m, &event);
+    typeFromPads(s, m, typeHeldGamepadControls);
     if (endSignalled()) m->breakPending = true;
     if (noticeRunOut(&s->notices, Clock::now())) s->redrawWanted = true;
 }
@@ -408,7 +433,7 @@ std::uint8_t readKey()
         // Woken now and then: a signal to end comes with no event.
         SDL_Event event;
         Uint32 waited = SDL_GetTicks();
-        if (SDL_WaitEventTimeout(&event, 100)) {
+        if (SDL_WaitEventTimeout(&event, window::gamepadWaitLimit(100))) {
             window::handleEvent(&s, &m, &event);
         } else if (SDL_GetTicks() - waited < 10) {
             SDL_Delay(10);  // no event queue to wait on; do not spin
