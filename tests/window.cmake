@@ -15,6 +15,7 @@ if(TARGET platform_window)
     window/playback_test.cpp
     window/title_test.cpp
     window/window_file_test.cpp
+    window/window_place_test.cpp
   )
   require_listed(window/ ${window_test_sources})
   # The Windows program's reading of its command line is plain C++, held

@@ -150,49 +150,4 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DefaultWindowSizeTest,
                                          WindowSizeCase{{1280, 800}, {1064, 798}},
                                          WindowSizeCase{{100, 100}, {320, 240}}));
 
-struct KeptPlaceCase {
-    const char* name;
-    window::WindowPlace kept;
-    window::WindowSeen seen;
-    window::WindowPlace expected;
-};
-
-void PrintTo(const KeptPlaceCase& c, std::ostream* out) { *out << c.name; }
-
-class KeptPlaceTest : public testing::TestWithParam<KeptPlaceCase> {};
-
-TEST_P(KeptPlaceTest, TheFramesPlaceAndTheWindowedSize)
-{
-    const KeptPlaceCase& c = GetParam();
-    window::WindowPlace place = window::keptPlace(c.kept, c.seen);
-    EXPECT_EQ(place.width, c.expected.width);
-    EXPECT_EQ(place.height, c.expected.height);
-    EXPECT_EQ(place.placed, c.expected.placed);
-    EXPECT_EQ(place.x, c.expected.x);
-    EXPECT_EQ(place.y, c.expected.y);
-    EXPECT_EQ(place.fullScreen, c.expected.fullScreen);
-}
-
-// WindowPlace: width, height, placed, x, y, fullScreen. WindowSeen: size, x,
-// y, frameLeft, frameTop, fullScreen, placesWindows.
-INSTANTIATE_TEST_SUITE_P(
-    Windows, KeptPlaceTest,
-    testing::Values(
-        KeptPlaceCase{"no frame: the window's own place",
-                      {1280, 960, false, 0, 0, false}, {{700, 500}, 40, 30, 0, 0, false, true},
-                      {700, 500, true, 40, 30, false}},
-        // The frame is put where the window was asked to open, the window inside it.
-        KeptPlaceCase{"framed: the frame's place",
-                      {1280, 960, true, 160, 120, false}, {{1280, 960}, 161, 140, 1, 20, false, true},
-                      {1280, 960, true, 160, 120, false}},
-        KeptPlaceCase{"full screen: the size and place from before, and full screen kept",
-                      {1280, 960, true, 160, 120, true}, {{1600, 1200}, 0, 0, 0, 0, true, true},
-                      {1280, 960, true, 160, 120, true}},
-        KeptPlaceCase{"no place of its own (Wayland): the size only",
-                      {1280, 960, false, 0, 0, false}, {{800, 600}, 0, 0, 0, 0, false, false},
-                      {800, 600, false, 0, 0, false}},
-        KeptPlaceCase{"a frame past the edge of X's coordinates: within what the file holds",
-                      {1280, 960, false, 0, 0, false}, {{640, 480}, -32768, 32767, 4, -30, false, true},
-                      {640, 480, true, -32768, 32767, false}}));
-
 }  // namespace

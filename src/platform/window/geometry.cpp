@@ -62,18 +62,4 @@ Size defaultWindowSize(Size usableDesktop)
     return {unit * 4, unit * 3};
 }
 
-WindowPlace keptPlace(WindowPlace kept, const WindowSeen& seen)
-{
-    if (seen.fullScreen) return kept;
-    kept.width = seen.size.width;
-    kept.height = seen.size.height;
-    if (seen.placesWindows) {
-        // Within what window.ini holds, a frame's width past the edge of X's coordinates.
-        kept.x = std::clamp(seen.x - seen.frameLeft, -32768, 32767);
-        kept.y = std::clamp(seen.y - seen.frameTop, -32768, 32767);
-        kept.placed = true;
-    }
-    return kept;
-}
-
 }  // namespace window

@@ -3,8 +3,6 @@
 // the window allows, centred, with black bars in the rest.
 #pragma once
 
-#include "platform/window/window_file.h"
-
 namespace window {
 
 struct Rectangle {
@@ -38,22 +36,5 @@ Size cappedWindowSize(Size window, Size output, Size limit);
 // The window's size when it opens: 1280 x 960 where the usable desktop has
 // room for it, otherwise the largest 4:3 size that fits.
 Size defaultWindowSize(Size usableDesktop);
-
-// The window as SDL reports it when it moves or changes its size.
-struct WindowSeen {
-    Size size;      // of the area the picture is drawn in
-    int x = 0;      // of that area, on the desktop
-    int y = 0;
-    int frameLeft = 0;  // the frame a window manager draws around it (0 for
-    int frameTop = 0;   // none, or none known yet)
-    bool fullScreen = false;  // asked for, or still shown so
-    bool placesWindows = true;  // the system lets a window choose its place
-};
-
-// What is kept of the window for the next start. Its place is the frame's,
-// as a window manager takes a place given when a window opens, so the window
-// opens again exactly where it was. A full-screen window keeps the size and
-// place it had before, to come back to and to save.
-WindowPlace keptPlace(WindowPlace kept, const WindowSeen& seen);
 
 }  // namespace window

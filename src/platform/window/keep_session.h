@@ -9,11 +9,10 @@
 #include "platform/recording.h"
 #include "platform/window/geometry.h"
 #include "platform/window/kept_files.h"
-#include "platform/window/window_file.h"
+#include "platform/window/window_place.h"
 
 #include <SDL.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,23 +20,16 @@
 namespace window {
 
 struct KeptSession {
-    WindowPlace place;  // of the window when not full screen, and whether it is
-    std::optional<std::filesystem::path> placeFile;
-    bool placesWindows = true;  // the system lets a window choose its place (not Wayland)
+    RememberedPlace place;
     platform::Recorder recorder;
     std::optional<std::string> unwritten;  // a finished recording that could not be written yet
     std::string note;  // where the last file went, for the title
 };
 
-// The place to open the window at (x and y SDL_WINDOWPOS_CENTERED where none
-// is remembered on a display there now), from the file if there is one, else
-// centred at `defaultSize`. From here on the place is saved when the program
-// ends, and a recording under way or not yet written is written.
+// The place to open the window at (openingPlace, window_place.h). From here
+// on the place is saved when the program ends, and a recording under way or
+// not yet written is written.
 WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize);
-
-// The window moved or changed its size; `fullScreen` as last asked for, which
-// the window's own flags follow only once the window manager has acted.
-void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen);
 
 // Writes a recording under way and the window's place, once: at exit, or
 // before an end that skips exit's steps. Uses nothing of SDL, as the

@@ -204,11 +204,11 @@ void toggleFullScreen(State* s)
 {
     if (!s->window) return;
     s->fullScreen = !s->fullScreen;
-    s->kept.place.fullScreen = s->fullScreen;
+    s->kept.place.last.fullScreen = s->fullScreen;
     SDL_SetWindowFullscreen(s->window, s->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Without a window manager nothing brings back the size the window had
     // before: SDL would go on at the desktop's.
-    if (!s->fullScreen) SDL_SetWindowSize(s->window, s->kept.place.width, s->kept.place.height);
+    if (!s->fullScreen) SDL_SetWindowSize(s->window, s->kept.place.last.width, s->kept.place.last.height);
     s->redrawWanted = true;
 }
 
@@ -268,7 +268,7 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
             break;
         }
         if (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            notePlace(&s->kept, s->window, s->fullScreen);
+            followPlace(&s->kept.place, s->window, s->fullScreen);
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
