@@ -6,7 +6,6 @@ if(TARGET platform_window)
     window/display_check_test.cpp
     window/gamepad_test.cpp
     window/geometry_test.cpp
-    window/kept_files_test.cpp
     window/keymap_test.cpp
     window/magnify_test.cpp
     window/notices_test.cpp
@@ -14,6 +13,7 @@ if(TARGET platform_window)
     window/play_argument_test.cpp
     window/playback_test.cpp
     window/title_test.cpp
+    window/user_files_test.cpp
     window/window_file_test.cpp
     window/window_place_test.cpp
   )

@@ -16,8 +16,8 @@
 namespace window {
 
 // From the first successful SDL_Init on: a lost display ends the process at
-// once, the session written first (keep_session.h), with one line on standard
-// error and status 1.
+// once, the user's files written first (user_files.h), with one line on
+// standard error and status 1.
 void endWhenDisplayIsLost();
 
 // The window the program shows; from here on errors about it once it is

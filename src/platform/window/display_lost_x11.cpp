@@ -5,7 +5,7 @@
 #include "platform/window/display_lost.h"
 
 #include "platform/problem_line.h"
-#include "platform/window/keep_session.h"
+#include "platform/window/user_files.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -37,8 +37,8 @@ void say(const char* text)
 
 int displayLost(Display* display)
 {
-    // Files need no display: what is kept goes first.
-    finishSession();
+    // Files need no display: the user's go first.
+    finishUserFiles();
     const char* name = display ? XDisplayString(display) : nullptr;
     const std::string line = platform::problemLine(std::string("the X display \"") + (name ? name : "") +
                                                    "\" was lost (the X server ended or the connection to it broke)\n");

@@ -1,9 +1,11 @@
 #include "platform/window/user_folders.h"
 
+#include "platform/picture_file/output_file.h"
 #include "platform/problem_line.h"
 #include "platform/utf8_path.h"
 #include "platform/window/small_file.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -49,6 +51,24 @@ void sayOnce(const std::string& text)
     platform::writeProblemLine(text);
 }
 #endif
+
+std::tm localNow()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return local;
+}
+
+bool taken(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
 
 }  // namespace
 
@@ -113,6 +133,37 @@ std::optional<std::filesystem::path> settingsFolder(std::string* why)
         return std::nullopt;
     }
     return *config / "spritedemo";
+}
+
+std::string timedFileName(const std::tm& localTime, int sequence, const char* extension)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "spritedemo-%04d%02d%02d-%02d%02d%02d", localTime.tm_year + 1900,
+                  localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
+    std::string text = name;
+    if (sequence >= 0) {
+        std::snprintf(name, sizeof name, "-%03d", sequence);
+        text += name;
+    }
+    return text + extension;
+}
+
+WrittenFile writeNewPicturesFile(const char* extension, bool numbered, const std::vector<std::uint8_t>& bytes)
+{
+    std::optional<std::filesystem::path> folder = picturesFolder();
+    if (!folder) return {{}, "no pictures folder and no home folder (HOME is not set)"};
+    std::tm now = localNow();
+    for (int sequence = numbered ? 0 : -1; sequence < 1000; ++sequence) {
+        std::filesystem::path path = *folder / timedFileName(now, sequence, extension);
+        if (taken(path)) continue;
+        try {
+            picture_file::writeWholeFile(path, bytes.data(), bytes.size());
+            return {path, {}};
+        } catch (const picture_file::OutputError& failure) {
+            return {path, failure.what()};
+        }
+    }
+    return {{}, "1000 files of this second already in " + folder->string()};
 }
 
 }  // namespace window

@@ -13,14 +13,15 @@
 #include "platform/window/frame_log.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/held_output.h"
-#include "platform/window/keep_session.h"
 #include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
 #include "platform/window/notices.h"
 #include "platform/window/pacing.h"
 #include "platform/window/playback.h"
 #include "platform/window/present.h"
+#include "platform/window/screenshot.h"
 #include "platform/window/title.h"
+#include "platform/window/user_files.h"
 #include "platform/problem_line.h"
 #include "platform/console_keys.h"
 
@@ -51,7 +52,7 @@ struct State {
     bool redrawWanted = false;
     Pacing pacing;
     std::vector<std::string> problems;  // reported so far, for the title
-    KeptSession kept;                    // screenshots, recordings, the window's place
+    UserFiles files;                     // screenshots, recordings, the window's place
     Playback playback;                   // a recording played back live
     Notices notices;                     // over the picture, never in it
 };
@@ -139,8 +140,8 @@ void openWindow(State* s)
     Size size{1280, 960};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
-    WindowPlace place = rememberedPlace(&s->kept, size);
-    s->window = SDL_CreateWindow(titleWithPlayback(sessionTitle(s->problems, s->kept), s->playback).c_str(), place.x, place.y, place.width, place.height,
+    WindowPlace place = rememberedPlace(&s->files, size);
+    s->window = SDL_CreateWindow(titleWithPlayback(sessionTitle(s->problems, s->files), s->playback).c_str(), place.x, place.y, place.width, place.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -196,7 +197,7 @@ void show(State* s, Machine* m)
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
-    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(s->playback), s->kept.recorder.recording));
+    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(s->playback), s->files.recording.recorder.recording));
     SDL_RenderPresent(s->renderer);
 }
 
@@ -204,26 +205,25 @@ void toggleFullScreen(State* s)
 {
     if (!s->window) return;
     s->fullScreen = !s->fullScreen;
-    s->kept.place.last.fullScreen = s->fullScreen;
+    s->files.place.last.fullScreen = s->fullScreen;
     SDL_SetWindowFullscreen(s->window, s->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Without a window manager nothing brings back the size the window had
     // before: SDL would go on at the desktop's.
-    if (!s->fullScreen) SDL_SetWindowSize(s->window, s->kept.place.last.width, s->kept.place.last.height);
+    if (!s->fullScreen) SDL_SetWindowSize(s->window, s->files.place.last.width, s->files.place.last.height);
     s->redrawWanted = true;
 }
 
 void updateTitle(State* s);
 
-// A file kept or not: the title says where it went, and so does a notice
+// A file written or not: the title says where it went, and so does a notice
 // over the picture, the only one seen in full screen.
-void noteKept(State* s, const std::string& saved, const Kept& file)
+void tellOfFile(State* s, const FileReport& report)
 {
+    s->files.note = report.note;
     updateTitle(s);
     s->redrawWanted = true;
-    if (!file.failure.empty()) {
-        showNotice(&s->notices, s->kept.note, failureNoticeTime, Clock::now());
-    } else if (!file.path.empty()) {
-        showNotice(&s->notices, saved + file.path.filename().string(), savedNoticeTime, Clock::now());
+    if (!report.notice.empty()) {
+        showNotice(&s->notices, report.notice, report.failed ? failureNoticeTime : savedNoticeTime, Clock::now());
     }
 }
 
@@ -268,7 +268,7 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
             break;
         }
         if (event->window.event == SDL_WINDOWEVENT_MOVED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            followPlace(&s->kept.place, s->window, s->fullScreen);
+            followPlace(&s->files.place, s->window, s->fullScreen);
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -294,9 +294,9 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
         } else if (keys.action == platform::KeyAction::toggleFullScreen) {
             toggleFullScreen(s);
         } else if (keys.action == platform::KeyAction::screenshot) {
-            noteKept(s, "Screenshot saved: ", takeScreenshot(&s->kept, m->shown.pixels.data(), m->shown.dac));
+            tellOfFile(s, takeScreenshot(m->shown.pixels.data(), m->shown.dac));
         } else if (keys.action == platform::KeyAction::toggleRecording) {
-            noteKept(s, "Recording saved: ", toggleRecording(&s->kept));
+            tellOfFile(s, toggleRecording(&s->files.recording));
         } else if (keys.action == platform::KeyAction::toggleKeyCard) {
             s->notices.keyCard = !s->notices.keyCard;
             s->redrawWanted = true;
@@ -313,7 +313,7 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
 
 void updateTitle(State* s)
 {
-    if (s->window) SDL_SetWindowTitle(s->window, titleWithPlayback(sessionTitle(s->problems, s->kept), s->playback).c_str());
+    if (s->window) SDL_SetWindowTitle(s->window, titleWithPlayback(sessionTitle(s->problems, s->files), s->playback).c_str());
 }
 
 void handleWaitingEvents(State* s, Machine* m)
@@ -407,7 +407,7 @@ bool keyWaiting()
     window::showLaterStores(&s, &m);
     std::optional<bool> played = window::playedKeyWaiting(&s);
     bool waiting = played ? *played : platform::characterWaiting(&m.typeAhead);
-    if (!waiting) window::notePollWithoutKey(&s.kept);
+    if (!waiting) platform::notePollWithoutKey(&s.files.recording.recorder);
     return waiting;
 }
 
@@ -424,7 +424,7 @@ std::uint8_t readKey()
         if (played || platform::characterWaiting(&m.typeAhead)) {
             std::uint8_t character =
                 played ? window::takePlayedKey(&s.playback) : platform::takeCharacter(&m.typeAhead);
-            window::noteKeyRead(&s.kept, character);
+            platform::noteKeyRead(&s.files.recording.recorder, character);
             return character;
         }
         // A read left waiting once the window has closed would never return.

@@ -2,8 +2,9 @@
 // folders hold something hostile or nothing can be written: nothing hangs,
 // nothing grows without bound, nothing the user made is replaced, and a
 // recording is not thrown away.
-#include "platform/window/keep_session.h"
+#include "platform/window/screenshot.h"
 #include "platform/window/small_file.h"
+#include "platform/window/user_files.h"
 #include "platform/window/user_folders.h"
 #include "platform/window/window_file.h"
 
@@ -13,12 +14,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -222,42 +225,98 @@ TEST_F(UserFolders, NoSettingsFolderSaysWhy)
     EXPECT_EQ(window::settingsFolder(&why), config / "spritedemo");
 }
 
+// The names of the pictures folder's files sort by the time they were made,
+// the number of the second's file last.
+TEST(TimedFileName, SortsByTimeWithTheSecondsNumberLast)
+{
+    struct Case {
+        int year, month, day, hour, minute, second;
+        int sequence;
+        const char* extension;
+        const char* name;
+    };
+    const Case cases[] = {
+        {2024, 1, 31, 23, 59, 59, 7, ".png", "spritedemo-20240131-235959-007.png"},
+        {2001, 2, 3, 4, 5, 6, 0, ".png", "spritedemo-20010203-040506-000.png"},
+        {2001, 2, 3, 4, 5, 6, 999, ".png", "spritedemo-20010203-040506-999.png"},
+        {1999, 12, 1, 0, 0, 0, -1, ".keys", "spritedemo-19991201-000000.keys"},
+    };
+    for (const Case& c : cases) {
+        std::tm time{};
+        time.tm_year = c.year - 1900;
+        time.tm_mon = c.month - 1;
+        time.tm_mday = c.day;
+        time.tm_hour = c.hour;
+        time.tm_min = c.minute;
+        time.tm_sec = c.second;
+        EXPECT_EQ(window::timedFileName(time, c.sequence, c.extension), c.name);
+    }
+}
+
+// F12 into a home folder with no pictures folder, and with no home folder.
+TEST_F(UserFolders, ScreenshotGoesHomeOrSaysWhyNot)
+{
+    const std::vector<std::uint8_t> pixels(platform::pictureBytes, 1);
+    const platform::Palette registers{};
+    window::FileReport taken = window::takeScreenshot(pixels.data(), registers);
+    EXPECT_FALSE(taken.failed);
+    ASSERT_TRUE(taken.note.starts_with("screenshot in " + home.string() + "/spritedemo-")) << taken.note;
+    fs::path file = taken.note.substr(14);
+    EXPECT_TRUE(file.string().ends_with("-000.png")) << file;
+    EXPECT_EQ(fileText(file).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(taken.notice, "Screenshot saved: " + file.filename().string());
+
+    fs::path gone = home / "gone";
+    setenv("HOME", gone.c_str(), 1);
+    window::FileReport none = window::takeScreenshot(pixels.data(), registers);
+    EXPECT_TRUE(none.failed);
+    EXPECT_TRUE(none.note.starts_with("no screenshot: cannot write " + gone.string() + "/spritedemo-")) << none.note;
+    EXPECT_EQ(none.notice, none.note);
+}
+
 // A recording that cannot be written (here: the pictures folder and the home
 // folder are gone) is kept and written by the next F9 once it can be.
 TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
 {
     fs::path gone = home / "gone";
     setenv("HOME", gone.c_str(), 1);
-    window::KeptSession kept;
-    window::noteKeyRead(&kept, '1');
-    window::toggleRecording(&kept);
-    window::noteKeyRead(&kept, 't');
-    window::notePollWithoutKey(&kept);
-    window::noteKeyRead(&kept, ' ');
-    window::toggleRecording(&kept);
-    EXPECT_FALSE(kept.recorder.recording);
-    ASSERT_TRUE(kept.unwritten);
-    std::string script = *kept.unwritten;
+    window::UserFiles files;
+    window::SessionRecording& recording = files.recording;
+    platform::noteKeyRead(&recording.recorder, '1');
+    EXPECT_EQ(window::toggleRecording(&recording).note, "");
+    platform::noteKeyRead(&recording.recorder, 't');
+    platform::notePollWithoutKey(&recording.recorder);
+    platform::noteKeyRead(&recording.recorder, ' ');
+    window::FileReport kept = window::toggleRecording(&recording);
+    EXPECT_FALSE(recording.recorder.recording);
+    ASSERT_TRUE(recording.unwritten);
+    std::string script = *recording.unwritten;
     EXPECT_EQ(script.substr(0, 1), "1");
     EXPECT_TRUE(kept.note.starts_with("recording kept, not written: cannot write " + gone.string() + "/spritedemo-"))
         << kept.note;
     EXPECT_TRUE(kept.note.ends_with(".keys: No such file or directory; F9 tries again")) << kept.note;
-    EXPECT_EQ(window::sessionTitle({}, kept), "spritedemo - " + kept.note);
+    EXPECT_EQ(kept.notice, kept.note);
+    EXPECT_TRUE(kept.failed);
+    files.note = kept.note;
+    EXPECT_EQ(window::sessionTitle({}, files), "spritedemo - " + kept.note);
 
-    window::toggleRecording(&kept);  // still nowhere to go
-    EXPECT_TRUE(kept.unwritten);
-    EXPECT_FALSE(kept.recorder.recording);
+    EXPECT_TRUE(window::toggleRecording(&recording).failed);  // still nowhere to go
+    EXPECT_TRUE(recording.unwritten);
+    EXPECT_FALSE(recording.recorder.recording);
 
     fs::create_directory(gone);
-    window::toggleRecording(&kept);
-    EXPECT_FALSE(kept.unwritten);
-    EXPECT_FALSE(kept.recorder.recording);
-    ASSERT_TRUE(kept.note.starts_with("recording in ")) << kept.note;
-    EXPECT_EQ(fileText(kept.note.substr(13)), script);
+    window::FileReport written = window::toggleRecording(&recording);
+    EXPECT_FALSE(recording.unwritten);
+    EXPECT_FALSE(recording.recorder.recording);
+    EXPECT_FALSE(written.failed);
+    ASSERT_TRUE(written.note.starts_with("recording in ")) << written.note;
+    fs::path file = written.note.substr(13);
+    EXPECT_EQ(fileText(file), script);
+    EXPECT_EQ(written.notice, "Recording saved: " + file.filename().string());
     EXPECT_EQ(std::distance(fs::directory_iterator(gone), fs::directory_iterator()), 1);
 
-    window::toggleRecording(&kept);  // F9 once written: a new recording
-    EXPECT_TRUE(kept.recorder.recording);
+    EXPECT_EQ(window::toggleRecording(&recording).notice, "");  // F9 once written: a new recording
+    EXPECT_TRUE(recording.recorder.recording);
 }
 
 }  // namespace

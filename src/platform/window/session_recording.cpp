@@ -1,0 +1,58 @@
+#include "platform/window/session_recording.h"
+
+#include "platform/problem_line.h"
+#include "platform/window/frame_log.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace window {
+
+namespace {
+
+// Written, or kept in memory for F9 to try again (and the end of the
+// program): a session is not thrown away because the disk was full.
+WrittenFile writeRecording(SessionRecording* recording, std::string script)
+{
+    WrittenFile file = writeNewPicturesFile(".keys", false, std::vector<std::uint8_t>(script.begin(), script.end()));
+    if (file.failure.empty()) {
+        recording->unwritten.reset();
+        logEvent("recorded " + file.path.string());
+    } else {
+        recording->unwritten = std::move(script);
+    }
+    return file;
+}
+
+FileReport reportOf(const WrittenFile& file)
+{
+    if (!file.failure.empty()) {
+        std::string note = "recording kept, not written: " + file.failure + "; F9 tries again";
+        return {note, note, true};
+    }
+    return {"recording in " + file.path.string(), "Recording saved: " + file.path.filename().string(), false};
+}
+
+}  // namespace
+
+FileReport toggleRecording(SessionRecording* recording)
+{
+    if (recording->recorder.recording) {
+        return reportOf(writeRecording(recording, platform::stopRecording(&recording->recorder)));
+    }
+    if (recording->unwritten) return reportOf(writeRecording(recording, *recording->unwritten));
+    platform::startRecording(&recording->recorder);
+    logEvent("recording");
+    return {};
+}
+
+void finishRecording(SessionRecording* recording)
+{
+    if (recording->recorder.recording) recording->unwritten = platform::stopRecording(&recording->recorder);
+    if (!recording->unwritten) return;
+    std::string failure = writeRecording(recording, *recording->unwritten).failure;
+    if (!failure.empty()) platform::writeProblemLine("the recording is lost: " + failure);
+}
+
+}  // namespace window
