@@ -67,9 +67,12 @@ std::string played(window::Playback* playback)
 }
 
 struct PlayCase {
+    const char* name;
     const char* script;
     const char* polls;
 };
+
+void PrintTo(const PlayCase& c, std::ostream* out) { *out << c.name; }
 
 class PlaybackPolls : public testing::TestWithParam<PlayCase> {};
 
@@ -87,13 +90,14 @@ TEST_P(PlaybackPolls, HandsEachKeyAtThePollTheScriptSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PlaybackPolls, testing::Values(
-    PlayCase{"", "|"},
-    PlayCase{"13t", "13t|"},
-    PlayCase{"1\\p2;t\\p3;", "1..t...|"},
-    PlayCase{"\\p1;\\p2;5", "...5|"},  // pauses in a row add up
-    PlayCase{"\\x00\\x74\\e", "<0>t<27>|"},
-    PlayCase{"\\\\\\p0; ", "\\ |"},
-    PlayCase{"\n", "<10>|"}));
+    PlayCase{"empty", "", "|"},
+    PlayCase{"keys", "13t", "13t|"},
+    PlayCase{"pauses", "1\\p2;t\\p3;", "1..t...|"},
+    PlayCase{"pausesInARowAddUp", "\\p1;\\p2;5", "...5|"},
+    PlayCase{"escapes", "\\x00\\x74\\e", "<0>t<27>|"},
+    PlayCase{"backslashAndEmptyPause", "\\\\\\p0; ", "\\ |"},
+    PlayCase{"newline", "\n", "<10>|"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Playback, AScriptLongerThanAReadIsPlayedWhole)
 {
