@@ -473,15 +473,22 @@ def check_message_boxes(program, scratch, env, capture):
                          lambda: demo.stderr().replace("\r\n", "\n").splitlines()[:count] == lines[:count])
             if not told:
                 raise Failure("standard error: %r" % demo.stderr())
-            # A box mapped on a busy machine may not take keys yet: Return
-            # again, to that box alone, until it goes.
+            # As a user would: the box brought to the front (a box shown
+            # before the window opens ends up under it here, where no window
+            # manager keeps a topmost box on top as Windows does), a click
+            # in it, then Return. A box mapped on a busy machine may not take
+            # them yet: again, to that box alone, until it goes.
             pressed = [0.0]
 
             def box_gone():
                 if box not in windows_of(demo):
                     return True
                 if time.monotonic() - pressed[0] > 2:
-                    demo.xdotool("windowfocus", box)
+                    demo.xdotool("windowraise", box)
+                    place = demo.xdotool("getwindowgeometry", "--shell", box).stdout
+                    corner = dict(line.split("=", 1) for line in place.split() if "=" in line)
+                    if "X" in corner and "Y" in corner:
+                        demo.xdotool("mousemove", str(int(corner["X"]) + 5), str(int(corner["Y"]) + 5), "click", "1")
                     demo.xdotool("key", "--window", box, "Return")
                     pressed[0] = time.monotonic()
                 return False
