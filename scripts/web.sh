@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The demo in a web browser, built with Emscripten.
-#   scripts/web.sh build          the pictures and capture tool natively (build/release), then build/web
+#   scripts/web.sh build          the pictures, the capture tool and the window natively (build/release),
+#                                 then build/web
 #   scripts/web.sh serve [PORT]   the pictures natively (build/demo), build/web, then serve
 #                                 build/web/site on 127.0.0.1 (8080; 0 = any port)
-#   scripts/web.sh test           build, then the page in Chromium against the capture tool
+#   scripts/web.sh test           build, then the page in Chromium against the capture tool and the window
 #   scripts/web.sh bench [ROUNDS] the page against the least page that shows a 320 x 200 picture
 #                                 (bench/web), in turns in Chromium: first frame, CPU a frame,
 #                                 download; results in build/web/bench.json
@@ -26,7 +27,8 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # build_web demo|tools: the pictures natively, in the demo's own build folder
 # (demo: all that serving the page needs) or with the capture tool beside
-# them (tools: for the browser test), then the web version.
+# them and the window (tools: for the browser test, which plays sessions
+# between the page and the window), then the web version.
 build_web() {
     local targets=(demo_pictures)
     if [ "$1" = demo ]; then
@@ -35,9 +37,9 @@ build_web() {
         echo "==> Building the pictures natively ($native_build)"
         cmake --preset demo >/dev/null
     else
-        targets+=(spritedemo-capture)
+        targets+=(spritedemo-capture spritedemo)
         need_packages --for "to build and test the web version" "${build_packages[@]}" "${web_packages[@]}"
-        echo "==> Building the pictures and the capture tool natively ($native_build)"
+        echo "==> Building the pictures, the capture tool and the window natively ($native_build)"
         cmake --preset release -B "$native_build" >/dev/null
     fi
     cmake --build "$native_build" --target "${targets[@]}"

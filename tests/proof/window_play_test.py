@@ -20,14 +20,15 @@ Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool
 or ImageMagick's import are missing.
 """
 import os
-import subprocess
 import sys
 import time
 
 from PIL import Image
 
+import window_session
 import window_test
-from window_keep_test import capture_frames, frame_hash, log_lines, title
+from window_keep_test import capture_frames, frame_hash, title
+from window_session import frames, typed
 from window_test import Demo, Failure, centre_differences, check_ended, run, until
 
 # Flashes (Space), moves and a sprite change, with pauses long enough to type
@@ -43,22 +44,9 @@ def write_script(folder, name, text):
     return path
 
 
-def frames(demo):
-    return [line.split()[1] for line in log_lines(demo.frame_log) if line.startswith("frame ")]
-
-
 def differing(shot, expected):
     """The window's points (x, y, colour) that differ from the frame."""
     return [(x, y, shown) for _, _, x, y, shown, _ in centre_differences(shot, expected)]
-
-
-def typed(demo, capture, folder, scratch, names, keys):
-    """Types the keys and waits until the window shows the capture tool's
-    last frame for `keys`; returns that frame's PNG."""
-    demo.keys(names)
-    expected = capture_frames(capture, folder, scratch, "typed-%d" % len(os.listdir(scratch)), keys=keys)[-1]
-    until("the frame after %r" % keys, lambda: frames(demo)[-1] == frame_hash(expected))
-    return expected
 
 
 def window_shot(demo, scratch):
@@ -124,11 +112,7 @@ def check_ending_playback(program, capture, scratch, folder, env):
 
 
 def check_notices(program, capture, scratch, folder, env):
-    pictures = os.path.join(env["HOME"], "Shots")
-    os.makedirs(pictures, exist_ok=True)
-    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
-    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
-        dirs.write('XDG_PICTURES_DIR="$HOME/Shots"\n')
+    pictures = window_session.pictures_folder(env, "Shots")
     window_test.forget_window(env)
     demo = Demo(program, folder, env)
     try:
@@ -179,40 +163,11 @@ def check_notices(program, capture, scratch, folder, env):
 def check_recorded_session(program, capture, scratch, folder, env):
     """A session recorded with F9 in one window, played in another: the
     frames of the capture tool's replay, ending on the recorder's last."""
-    pictures = os.path.join(env["HOME"], "Recorded")
-    os.makedirs(pictures, exist_ok=True)
-    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
-    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
-        dirs.write('XDG_PICTURES_DIR="$HOME/Recorded"\n')
-    demo = Demo(program, folder, env)
-    try:
-        typed(demo, capture, folder, scratch, ["5", "space"], "5 ")
-        demo.keys(["F9"])
-        until("the recording to start", lambda: "recording" in log_lines(demo.frame_log))
-        typed(demo, capture, folder, scratch, ["3", "t", "space"], "5 3t ")
-        typed(demo, capture, folder, scratch, ["ctrl+Right", "2"], "5 3t \\x00\\x742")
-        demo.keys(["F9"])
-        until("the recording", lambda: [line for line in log_lines(demo.frame_log) if line.startswith("recorded ")])
-        lines = log_lines(demo.frame_log)
-        recording = next(line for line in lines if line.startswith("recorded "))[len("recorded "):]
-        last_seen = [line.split()[1] for line in lines[:lines.index("recorded " + recording)] if line.startswith("frame ")][-1]
-        demo.keys(["Escape"])
-        check_ended(demo, "Esc after recording")
-    finally:
-        demo.stop()
-    replay = [frame_hash(p) for p in capture_frames(capture, folder, scratch, "recorded", keys_file=recording)]
-    name = os.path.basename(recording)
-    player = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=recording), title="spritedemo - playing " + name)
-    try:
-        until("the playback's end", lambda: title(player) == "spritedemo - %s played, live" % name, timeout=60)
-        shown = frames(player)
-        if shown[:len(replay)] != replay or replay[-1] != last_seen:
-            raise Failure("the recording played in the window: %d frames, not the %d of the capture tool's replay "
-                          "ending on the frame the recorder last showed" % (len(shown), len(replay)))
-        player.keys(["Escape"])
-        check_ended(player, "Esc after playing a recording")
-    finally:
-        player.stop()
+    recording, last_seen = window_session.record(program, capture, folder, scratch, env,
+                                                 ["3", "t", "space", "ctrl+Right", "2"], before=["5", "space"])
+    replay = window_session.play(program, capture, folder, scratch, env, recording)
+    if replay[-1] != last_seen:
+        raise Failure("the capture tool's replay of the recording does not end on the frame the recorder last showed")
     print("ok: a session recorded with F9 plays in the window as the capture tool's %d frames of it, "
           "ending on the frame the recording window last showed" % len(replay))
 

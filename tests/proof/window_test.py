@@ -387,10 +387,12 @@ def exit_status(checks, clean_up, failures=(Failure,)):
     return 0
 
 
-def run_checks(prefix, checks):
-    """Each check(scratch, folder, env) under an Xvfb of their own, in a
-    scratch folder from prepare(); the exit status of the test."""
-    program, capture, pictures = (os.path.abspath(path) for path in sys.argv[1:4])
+def run_checks(prefix, checks, arguments=None):
+    """Each check(program, capture, scratch, folder, env) under an Xvfb of
+    their own, in a scratch folder from prepare(); the exit status of the
+    test. The program, the capture tool and the pictures' folder are the
+    `arguments`, by default the first three of the command line."""
+    program, capture, pictures = (os.path.abspath(path) for path in (arguments or sys.argv[1:4]))
     missing = tools_missing()
     if missing:
         print(missing)

@@ -2,16 +2,19 @@
 // taps and holds on its on-screen keys in phone contexts, and the canvas
 // read back exactly, pixel for pixel, against the last frame that
 // spritedemo-capture writes for the same keys; sessions recorded in the page
-// and played in it, frame for frame against the capture tool; the page's
-// layout at phone and desktop sizes, with a screenshot of each.
+// and played in it, frame for frame against the capture tool, and sessions
+// recorded in the window played in the page and the other way round (under
+// Xvfb, by tests/proof/window_session.py); the page's layout at phone and
+// desktop sizes, with a screenshot of each.
 //
 //   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data)
-//   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture and pictures/
+//   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture, spritedemo (the
+//                            window) and pictures/
 //   SPRITEDEMO_SCREENSHOTS   where the screenshots go (build/web-screenshots)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,6 +26,8 @@ const webFolder = path.resolve(root, process.env.SPRITEDEMO_WEB ?? 'build/web/si
 const nativeFolder = path.resolve(root, process.env.SPRITEDEMO_NATIVE_BUILD ?? 'build/release');
 const captureTool = path.join(nativeFolder, 'spritedemo-capture');
 const picturesFolder = path.join(nativeFolder, 'pictures');
+const windowProgram = path.join(nativeFolder, 'spritedemo');
+const sessionCommand = path.join(root, 'tests/proof/window_session.py');
 const screenshotFolder = path.resolve(root, process.env.SPRITEDEMO_SCREENSHOTS ?? 'build/web-screenshots');
 const settle = { timeout: 20_000 };
 
@@ -847,7 +852,43 @@ async function assertPlaysAsCaptured(page, keysFile, what) {
     const differing = drawn.findIndex((hash, i) => hash !== expected[i]);
     assert.equal(differing, -1, `${what}: frame ${differing + 1} of ${played} differs from the capture tool's`);
     assert.match(await page.locator('#notice').innerText(), /^Live: the keys are yours$/, `${what}: no notice`);
+    return played;
 }
+
+// Opens the key file with the page's button; the page says it plays it.
+async function openRecording(page, keysFile) {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#open').click()]);
+    await chooser.setFiles(keysFile);
+    await page.waitForFunction((notice) => document.getElementById('notice').textContent === notice,
+        `Playing ${path.basename(keysFile)}`, settle);
+}
+
+// Sessions in the real window, each under an Xvfb of its own
+// (tests/proof/window_session.py): why they cannot run here, or false.
+function windowSessionsMissing() {
+    for (const [file, what] of [[windowProgram, 'the window program'], ['/usr/bin/Xvfb', 'Xvfb'],
+        ['/usr/bin/xdotool', 'xdotool']]) {
+        if (!existsSync(file)) return `${what} is missing (${file})`;
+    }
+    return false;
+}
+
+// window_session.py MODE with the native programs and pictures, then the
+// arguments: its status and all it wrote.
+function inTheWindow(mode, ...args) {
+    return new Promise((resolve, reject) => {
+        const run = spawn('/usr/bin/python3', [sessionCommand, mode, windowProgram, captureTool, picturesFolder, ...args],
+            { stdio: ['ignore', 'pipe', 'pipe'] });
+        let output = '';
+        run.stdout.on('data', (chunk) => { output += chunk; });
+        run.stderr.on('data', (chunk) => { output += chunk; });
+        run.on('error', reject);
+        run.on('close', (status) => resolve({ status, output }));
+    });
+}
+
+// 77: a tool the window's sessions need is missing.
+const windowToolsMissing = 77;
 
 // A session in the notation that the window records: keys read at the polls
 // after pauses, an extended key, the selection's flash, and a pause at the end.
@@ -860,8 +901,7 @@ test('a recording opened in the page plays from the start with the capture tool\
         await openPage(page);
         await type(page, [['3', '3'], ['3', '3']]);  // a scene the recording does not start from
         if (how === 'button') {
-            const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#open').click()]);
-            await chooser.setFiles(keysFile);
+            await openRecording(page, keysFile);
         } else {
             const bytes = [...readFileSync(keysFile)];
             await page.evaluate((bytes) => {
@@ -869,9 +909,9 @@ test('a recording opened in the page plays from the start with the capture tool\
                 dropped.items.add(new File([new Uint8Array(bytes)], 'from the window.keys'));
                 document.getElementById('stage').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dropped }));
             }, bytes);
+            await page.waitForFunction(() => document.getElementById('notice').textContent === 'Playing from the window.keys',
+                null, settle);
         }
-        await page.waitForFunction(() => document.getElementById('notice').textContent === 'Playing from the window.keys',
-            null, settle);
         await assertPlaysAsCaptured(page, keysFile, how);
         // The player takes over from the scene where the recording ended.
         await type(page, [['1', '1'], ['t', 't']]);
@@ -880,6 +920,36 @@ test('a recording opened in the page plays from the start with the capture tool\
         await context.close();
     }
 });
+
+// Typed in the window, each key waited for: a selection's flash, the next
+// sprite, steps, and Ctrl+Right, the extended key 0, 116.
+const typedInTheWindow = [['space', ' '], ['t', 't'], ['3', '3'], ['3', '3'], ['ctrl+Right', '\\x00t'], ['5', '5'],
+    ['space', ' '], ['1', '1']];
+
+test('a session recorded in the window plays in the page with the capture tool\'s frames, opened and through its link',
+    { skip: windowSessionsMissing() }, async (t) => {
+        const keysFile = path.join(scratchFolder(), 'recorded in the window.keys');
+        const recorded = await inTheWindow('record', keysFile, ...typedInTheWindow.map(([name]) => name));
+        if (recorded.status === windowToolsMissing) return t.skip(recorded.output.trim());
+        assert.equal(recorded.status, 0, `recording in the window: ${recorded.output}`);
+        const script = readFileSync(keysFile, 'latin1');
+        assert.equal(script.replace(/\\p\d+;/g, ''), keysOf(typedInTheWindow), `the window recorded ${script}`);
+        assert.match(script, /\\p\d+;/, `the window recorded no pause: ${script}`);
+        for (const how of ['opened', 'through its link']) {
+            const { context, page } = await newWatchedPage();
+            if (how === 'opened') {
+                await openPage(page);
+                await type(page, [['4', '4']]);  // a scene the recording does not start from
+                await openRecording(page, keysFile);
+            } else {
+                await page.goto(`${pageAddress}#keys=${encodeURIComponent(script)}`);
+            }
+            const played = await assertPlaysAsCaptured(page, keysFile, `the window's recording ${how}`);
+            t.diagnostic(`recorded in the window (${script}), played in the page ${how}: ${played} frames, ` +
+                'hash for hash the capture tool\'s');
+            await context.close();
+        }
+    });
 
 test('a link with #keys= plays its session; a link that does not parse says why and the demo runs live', async () => {
     const { context, page } = await newWatchedPage();
@@ -925,7 +995,7 @@ test('while a recording plays the keyboard is ignored, but Esc ends the demo', a
     await context.close();
 });
 
-test('a recording made in the page plays in the capture tool and through its link with the same frames', async () => {
+test('a recording made in the page plays in the capture tool, through its link and in the window with the same frames', async (t) => {
     const { context, page } = await newWatchedPage();
     await openPage(page);
     await type(page, [['3', '3'], ['t', 't']]);  // before the recording: brought back one a poll
@@ -952,8 +1022,19 @@ test('a recording made in the page plays in the capture tool and through its lin
     const link = await page.locator('#recording-link').getAttribute('href');
     assert.equal(decodeURIComponent(new URL(link).hash.slice('#keys='.length)), script);
     await page.goto(link);
-    await assertPlaysAsCaptured(page, keysFile, 'the link of the recording');
+    const playedInPage = await assertPlaysAsCaptured(page, keysFile, 'the link of the recording');
     await context.close();
+
+    // In the window, its frame log hash for hash the capture tool's frames.
+    await t.test('in the window', { skip: windowSessionsMissing() }, async (t) => {
+        const played = await inTheWindow('play', keysFile);
+        if (played.status === windowToolsMissing) return t.skip(played.output.trim());
+        assert.equal(played.status, 0, `the page's recording played in the window: ${played.output}`);
+        const frames = Number(/^ok: .* (\d+) frames/m.exec(played.output)?.[1]);
+        assert.equal(frames, playedInPage, `the window played ${frames} frames, the page ${playedInPage}: ${played.output}`);
+        t.diagnostic(`recorded in the page (${script}), played in the window: ${frames} frames, hash for hash the ` +
+            'capture tool\'s');
+    });
 });
 
 test('notices stand over the picture, never in it; F1 shows and hides the card of the keys', async () => {
