@@ -7,7 +7,7 @@
 #include "bench_support.h"
 #include "gif.h"
 #include "gif_peer.h"
-#include "png.h"
+#include "platform/picture_file/png.h"
 
 #include "platform/headless/headless.h"
 
@@ -32,16 +32,16 @@ void perFrame(benchmark::State& state, std::size_t bytes, std::size_t frames)
     bench::perUnit(state, "per_frame", static_cast<double>(frames));
 }
 
-void png(benchmark::State& state, const std::vector<headless::ShownFrame>& frames, capture::PixelScale scale,
-         capture::PngCompression compression)
+void png(benchmark::State& state, const std::vector<headless::ShownFrame>& frames, picture_file::PixelScale scale,
+         picture_file::PngCompression compression)
 {
     if (frames.empty()) return state.SkipWithError("no frames");
-    std::vector<capture::IndexedImage> images;
-    for (const auto& frame : frames) images.push_back(capture::scaledFrame(frame.pixels.data(), frame.palette, scale));
+    std::vector<picture_file::IndexedImage> images;
+    for (const auto& frame : frames) images.push_back(picture_file::scaledFrame(frame.pixels.data(), frame.palette, scale));
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        for (const auto& image : images) bytes += capture::encodePng(image, compression).size();
+        for (const auto& image : images) bytes += picture_file::encodePng(image, compression).size();
     }
     perFrame(state, bytes, images.size());
 }
@@ -75,7 +75,7 @@ void gifPeer(benchmark::State& state)
     perFrame(state, bytes, frames.size());
 }
 
-constexpr capture::PngCompression levelNineUnfiltered{9, false};
+constexpr picture_file::PngCompression levelNineUnfiltered{9, false};
 
 // The settings the one in use was chosen from, on every tenth frame: zlib's
 // levels and strategies unfiltered at 320 x 200, where rows rarely repeat;
@@ -90,7 +90,7 @@ const std::vector<headless::ShownFrame>& everyTenthFrame()
     return frames;
 }
 
-void pngSweep(benchmark::State& state, capture::PixelScale scale, capture::PngCompression compression)
+void pngSweep(benchmark::State& state, picture_file::PixelScale scale, picture_file::PngCompression compression)
 {
     png(state, everyTenthFrame(), scale, compression);
 }
@@ -101,30 +101,30 @@ void pngSweep(benchmark::State& state, capture::PixelScale scale, capture::PngCo
     for (int level : {1, 3, 4, 5, 6, 9}) {
         for (const auto& [name, strategy] : strategies) {
             std::string full = "png/sweep/1x1/level:" + std::to_string(level) + "/" + name + "/unfiltered";
-            capture::PngCompression compression{level, false, strategy};
-            benchmark::RegisterBenchmark(full.c_str(), pngSweep, capture::PixelScale(1), compression);
+            picture_file::PngCompression compression{level, false, strategy};
+            benchmark::RegisterBenchmark(full.c_str(), pngSweep, picture_file::PixelScale(1), compression);
         }
     }
     for (int level : {3, 4, 5, 6, 9}) {
         for (bool up : {false, true}) {
             std::string full = "png/sweep/5x6/level:" + std::to_string(level) + "/default/" +
                                (up ? "up_where_repeated" : "unfiltered");
-            capture::PngCompression compression{level, up, Z_DEFAULT_STRATEGY};
-            benchmark::RegisterBenchmark(full.c_str(), pngSweep, capture::PixelScale(5, 6), compression);
+            picture_file::PngCompression compression{level, up, Z_DEFAULT_STRATEGY};
+            benchmark::RegisterBenchmark(full.c_str(), pngSweep, picture_file::PixelScale(5, 6), compression);
         }
     }
     return true;
 }();
 
-void pngOfAll(benchmark::State& state, capture::PixelScale scale, capture::PngCompression compression)
+void pngOfAll(benchmark::State& state, picture_file::PixelScale scale, picture_file::PngCompression compression)
 {
     png(state, demoFrames(), scale, compression);
 }
 
-BENCHMARK_CAPTURE(pngOfAll, 1x1, capture::PixelScale(1), capture::filePng)->Name("png/in_use/1x1");
-BENCHMARK_CAPTURE(pngOfAll, 1x1, capture::PixelScale(1), levelNineUnfiltered)->Name("png/level9_unfiltered/1x1");
-BENCHMARK_CAPTURE(pngOfAll, 5x6, capture::PixelScale(5, 6), capture::filePng)->Name("png/in_use/5x6");
-BENCHMARK_CAPTURE(pngOfAll, 5x6, capture::PixelScale(5, 6), levelNineUnfiltered)->Name("png/level9_unfiltered/5x6");
+BENCHMARK_CAPTURE(pngOfAll, 1x1, picture_file::PixelScale(1), picture_file::filePng)->Name("png/in_use/1x1");
+BENCHMARK_CAPTURE(pngOfAll, 1x1, picture_file::PixelScale(1), levelNineUnfiltered)->Name("png/level9_unfiltered/1x1");
+BENCHMARK_CAPTURE(pngOfAll, 5x6, picture_file::PixelScale(5, 6), picture_file::filePng)->Name("png/in_use/5x6");
+BENCHMARK_CAPTURE(pngOfAll, 5x6, picture_file::PixelScale(5, 6), levelNineUnfiltered)->Name("png/level9_unfiltered/5x6");
 BENCHMARK(gif)->Name("gif/ours");
 BENCHMARK(gifPeer)->Name("gif/peer");
 

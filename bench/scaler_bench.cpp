@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "display/fixed_width.h"
 #include "display/frame_buffer.h"
+#include "platform/colour_registers.h"
 #include "platform/headless/headless.h"
 #include "scene/scaler.h"
 
@@ -26,7 +27,7 @@ constexpr const char* scalerNames[] = {"ours", "columns", "sdl", "floor"};
 std::uint32_t argb(std::uint8_t index)
 {
     const auto& dac = headless::colourRegisters();
-    auto widen = [](std::uint8_t c) { return static_cast<std::uint32_t>((c << 2) | (c >> 4)); };
+    auto widen = [](std::uint8_t c) { return std::uint32_t{platform::expandComponent(c)}; };
     return 0xFF000000u | widen(dac[index * 3]) << 16 | widen(dac[index * 3 + 1]) << 8 | widen(dac[index * 3 + 2]);
 }
 

@@ -38,19 +38,15 @@ build_web() {
         targets+=(spritedemo-capture)
         need_packages --for "to build and test the web version" "${build_packages[@]}" "${web_packages[@]}"
         echo "==> Building the pictures and the capture tool natively ($native_build)"
-        if [ "$native_build" = build/release ]; then
-            cmake --preset release >/dev/null
-        else
-            cmake -S . -B "$native_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-        fi
+        cmake --preset release -B "$native_build" >/dev/null
     fi
     cmake --build "$native_build" --target "${targets[@]}"
     local pictures
     pictures=$(cd "$native_build" && pwd)/pictures
     echo "==> Configuring and building the web version (build/web)"
     # Built for size: the download is most of what the page costs.
-    emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DSPRITEDEMO_PICTURES="$pictures" >/dev/null
-    cmake --build build/web
+    emcmake cmake --preset web -DSPRITEDEMO_PICTURES="$pictures" >/dev/null
+    cmake --build --preset web
 }
 
 # Anything else in the served folder would be served too.

@@ -22,11 +22,12 @@ jobs=$(nproc)
 toolchain=cmake/mingw-w64-x86_64.cmake
 mingw=x86_64-w64-mingw32
 
-# Only what the window backend uses: video, rendering, events, timers and
-# threads. No audio, joysticks, haptics, sensors or power; no tests.
+# Only what the window backend uses: video, rendering, events, timers,
+# threads and game controllers (joysticks, with HIDAPI for the pads it
+# drives itself). No audio, haptics, sensors or power; no tests.
 sdl_options=(
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON
-    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF
+    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=ON -DSDL_POWER=OFF -DSDL_SENSOR=OFF
     -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_CCACHE=OFF
 )
 # libgif.a alone: not the shared library, the utilities or the manual pages.
@@ -183,7 +184,7 @@ build_windows() {
     build_spng
     echo "==> Building the pictures, the icons and the capture tool natively (build/release)"
     cmake --preset release >/dev/null
-    cmake --build build/release --target demo_pictures demo_icons spritedemo-capture
+    cmake --build --preset release --target demo_pictures demo_icons spritedemo-capture
     echo "==> Configuring and building the Windows version (build/windows)"
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$jobs"

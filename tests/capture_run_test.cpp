@@ -1,7 +1,7 @@
 // The built spritedemo-capture, run as a user runs it, in a folder of
 // pictures made for the test. Its files are held against the frames of the
 // same run made in this process.
-#include "image.h"
+#include "platform/picture_file/image.h"
 #include "support/demo_run.h"
 #include "support/picture_files.h"
 
@@ -105,31 +105,9 @@ Outcome runCapture(const std::vector<std::string>& arguments, const Launch& laun
     return finishCapture(startCapture(arguments, launch));
 }
 
-// Sprites with holes of colour 0, over a background unlike them.
-Pixels sheetPicture()
-{
-    Pixels sheet(64000);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            bool hole = (x / 4 + y / 4) % 5 == 0;
-            sheet[y * 320 + x] = hole ? 0 : static_cast<std::uint8_t>((x * 3 + y * 7) | 1);
-        }
-    }
-    return sheet;
-}
-
-Pixels backgroundPicture()
-{
-    Pixels background(64000);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) background[y * 320 + x] = static_cast<std::uint8_t>(x ^ (y * 3));
-    }
-    return background;
-}
-
 std::vector<std::uint8_t> widened(const Palette& registers)
 {
-    capture::Palette wide = capture::widenPalette(registers);
+    picture_file::Palette wide = picture_file::widenPalette(registers);
     return {wide.begin(), wide.end()};
 }
 
@@ -162,7 +140,7 @@ TEST_P(CaptureRun, FilesHoldEveryShownFrame)
 {
     const RunCase& c = GetParam();
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     headless::Session session;
     session.idlePolls = c.idle;
     DemoRun expected = runDemo(c.keys, session);
@@ -204,7 +182,7 @@ TEST_P(CaptureRun, FilesHoldEveryShownFrame)
     Palette registers{};
     for (std::size_t i = 0; i < 768; ++i) registers[i] = static_cast<std::uint8_t>(sheetPalette[i] >> 2);
     EXPECT_EQ(first.palette, widened(registers));
-    Pixels background = backgroundPicture();
+    Pixels background = gradientBackground();
     for (std::size_t y = 184 * c.scale; y < 200 * c.scale; ++y) {
         for (std::size_t x = 0; x < 320 * c.scale; x += c.scale) {
             ASSERT_EQ(first.indices[y * 320 * c.scale + x], background[(y / c.scale) * 320 + x / c.scale]);
@@ -241,7 +219,7 @@ class CaptureRunUsage : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(CaptureRunUsage, ExitsTwoWithTheUsage)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     Outcome outcome = runCapture(GetParam().arguments);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
@@ -261,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, CaptureRunUsage,
 TEST(CaptureRunErrors, AMissingPictureIsReportedByTheProgramAndTheRunGoesOn)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     std::filesystem::remove("obj16bg.pcx");
     Outcome outcome = runCapture({"--keys", "3\\e", "--png", "out"});
     EXPECT_EQ(outcome.status, 0);
@@ -273,7 +251,7 @@ TEST(CaptureRunErrors, AMissingPictureIsReportedByTheProgramAndTheRunGoesOn)
 TEST(CaptureRunErrors, AFolderThatCannotBeMadeEndsTheRunWithStatusOne)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     folder.write("out", {1, 2, 3});
     Outcome outcome = runCapture({"--keys", "\\e", "--png", "out"});
     EXPECT_EQ(outcome.status, 1);
@@ -291,7 +269,7 @@ TEST(CaptureRunOutputs, ARunWithoutOutputsSaysItWroteNothing)
     };
     for (const Case& c : {Case{{}, nothing}, Case{{"--png", "out"}, ""}, Case{{"--gif", "x.gif"}, ""}}) {
         ScratchFolder folder;
-        writePictures(sheetPicture(), backgroundPicture());
+        writePictures(markedSheet(), gradientBackground());
         std::vector<std::string> arguments = {"--keys", "3 \\e"};
         arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
         Outcome outcome = runCapture(arguments);
@@ -330,7 +308,7 @@ class CaptureRunKeysFile : public ::testing::TestWithParam<KeysFileCase> {};
 TEST_P(CaptureRunKeysFile, TakesAScriptLongerThanAnArgument)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     std::string script = longScript();
     ASSERT_GT(script.size(), 131071u);
     folder.write("keys.txt", std::vector<std::uint8_t>(script.begin(), script.end()));
@@ -354,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, CaptureRunKeysFile,
 TEST(CaptureRunErrors, AKeysFileThatCannotBeReadEndsTheRunWithStatusOne)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     Outcome outcome = runCapture({"--keys-file", "missing.txt", "--gif", "x.gif"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "spritedemo-capture: cannot read missing.txt: No such file or directory\n");
@@ -364,7 +342,7 @@ TEST(CaptureRunErrors, AKeysFileThatCannotBeReadEndsTheRunWithStatusOne)
 TEST(CaptureRunErrors, ABadEscapeInAKeysFileIsAUsageError)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     folder.write("keys.txt", {'1', '\\', 'q'});
     Outcome outcome = runCapture({"--keys-file", "keys.txt"});
     EXPECT_EQ(outcome.status, 2);
@@ -379,7 +357,7 @@ class CaptureRunClosedStream : public ::testing::TestWithParam<int> {};
 TEST_P(CaptureRunClosedStream, NothingElseGoesIntoTheFiles)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     std::filesystem::remove("obj16bg.pcx");
     Launch launch;
     launch.closed = {GetParam()};
@@ -411,7 +389,7 @@ TEST_P(CaptureRunWriteFailure, LeavesNoDamagedFileAndSaysWhy)
 {
     const WriteFailureCase& c = GetParam();
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     folder.write("x.gif", {'o', 'l', 'd'});
     std::filesystem::create_directory("out");
     Outcome outcome = runCapture(c.arguments, c.launch);
@@ -487,7 +465,7 @@ void stop(pid_t child)
 TEST(CaptureRunProgress, ShownOnATerminalOnceTheRunIsLong)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     ASSERT_EQ(grantpt(terminal), 0);
@@ -516,7 +494,7 @@ TEST(CaptureRunProgress, ShownOnATerminalOnceTheRunIsLong)
 TEST(CaptureRunProgress, NothingWhenStandardErrorIsAFile)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     int file = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(file, 0);
     Progressing run = startLongRun(file);
@@ -617,7 +595,7 @@ TEST_P(CaptureRunLongScript, PlaysInBoundedMemory)
 {
     const LongScriptCase& c = GetParam();
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     Outcome reference = runCapture({"--keys", "3t 4", "--idle", "10", "--png", "short"});
     ASSERT_EQ(reference.status, 0) << reference.err;
 
@@ -688,7 +666,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, CaptureRunLongScript,
 TEST(CaptureRunErrors, ABadEscapeFoundLateInAPipeLeavesNothing)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     folder.write("x.gif", {'o', 'l', 'd'});
     int ends[2];
     pid_t writer = startScriptWriter(ends, std::size_t{1} << 19, "t 4\\q");  // 2 MB
@@ -784,7 +762,7 @@ TEST_P(CaptureRunOutputNode, IsWrittenThroughNeverReplaced)
 {
     const OutputNodeCase& c = GetParam();
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     Outcome reference = runCapture({"--keys", "3\\e", "--gif", "reference.gif"});
     ASSERT_EQ(reference.status, 0) << reference.err;
     int reader = c.make();
@@ -824,7 +802,7 @@ class CaptureRunSignal : public ::testing::TestWithParam<int> {};
 TEST_P(CaptureRunSignal, LeavesNoTemporaryFileAndEndsByTheSignal)
 {
     ScratchFolder folder;
-    writePictures(sheetPicture(), backgroundPicture());
+    writePictures(markedSheet(), gradientBackground());
     pid_t child = startCapture({"--idle", "4294967295", "--gif", "x.gif", "--png", "out"});
     for (int waited = 0; waited < 600 && framesWritten("out") < 3; ++waited) usleep(50000);
     EXPECT_GE(framesWritten("out"), 3u);

@@ -1,9 +1,9 @@
 // The capture tool's files, read back with libspng and giflib: PNG and GIF
 // indices, palettes, scale, GIF timing and looping; and its command line.
 #include "gif.h"
-#include "image.h"
 #include "options.h"
-#include "png.h"
+#include "platform/picture_file/image.h"
+#include "platform/picture_file/png.h"
 #include "recorder.h"
 #include "support/picture_files.h"
 
@@ -17,14 +17,14 @@
 using namespace testing_support;
 
 // A scale as the command line writes it, for the names of the cases.
-namespace capture {
+namespace picture_file {
 void PrintTo(const PixelScale& scale, std::ostream* out) { *out << scale.across << "x" << scale.down; }
-}  // namespace capture
+}  // namespace picture_file
 
 namespace {
 
-constexpr std::size_t W = capture::frameWidth;
-constexpr std::size_t H = capture::frameHeight;
+constexpr std::size_t W = picture_file::frameWidth;
+constexpr std::size_t H = picture_file::frameHeight;
 
 // Every pixel's value mixes its column and row, so a pixel from the wrong
 // place, or a row shifted by one, shows.
@@ -37,9 +37,9 @@ std::vector<std::uint8_t> codedFrame(unsigned salt)
     return pixels;
 }
 
-capture::Palette codedRegisters(unsigned salt)
+picture_file::Palette codedRegisters(unsigned salt)
 {
-    capture::Palette registers{};
+    picture_file::Palette registers{};
     for (unsigned i = 0; i < 256; ++i) {
         registers[i * 3] = static_cast<std::uint8_t>((i + salt) & 63);
         registers[i * 3 + 1] = static_cast<std::uint8_t>((i / 4 + salt) & 63);
@@ -48,11 +48,11 @@ capture::Palette codedRegisters(unsigned salt)
     return registers;
 }
 
-std::vector<std::uint8_t> asVector(const capture::Palette& palette) { return {palette.begin(), palette.end()}; }
+std::vector<std::uint8_t> asVector(const picture_file::Palette& palette) { return {palette.begin(), palette.end()}; }
 
 // Every output pixel is the source pixel it was scaled from.
 void expectScaledCopy(const std::vector<std::uint8_t>& out, std::size_t width, std::size_t height,
-                      const std::vector<std::uint8_t>& frame, capture::PixelScale scale)
+                      const std::vector<std::uint8_t>& frame, picture_file::PixelScale scale)
 {
     ASSERT_EQ(width, W * scale.across);
     ASSERT_EQ(height, H * scale.down);
@@ -78,11 +78,11 @@ TEST(CapturePalette, WidensEachComponent)
     const Widening table[] = {{0, 0}, {1, 4}, {2, 8}, {15, 60}, {16, 65}, {31, 125}, {32, 130}, {47, 190},
                               {48, 195}, {62, 251}, {63, 255}};
     for (const Widening& row : table) {
-        capture::Palette registers{};
+        picture_file::Palette registers{};
         registers[0] = row.sixBit;      // red of entry 0
         registers[400] = row.sixBit;    // green of entry 133
         registers[767] = row.sixBit;    // blue of entry 255
-        capture::Palette wide = capture::widenPalette(registers);
+        picture_file::Palette wide = picture_file::widenPalette(registers);
         EXPECT_EQ(wide[0], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[400], row.eightBit) << int{row.sixBit};
         EXPECT_EQ(wide[767], row.eightBit) << int{row.sixBit};
@@ -90,12 +90,12 @@ TEST(CapturePalette, WidensEachComponent)
     }
 }
 
-class CaptureScale : public ::testing::TestWithParam<capture::PixelScale> {};
+class CaptureScale : public ::testing::TestWithParam<picture_file::PixelScale> {};
 
 TEST_P(CaptureScale, EachPixelBecomesARectangle)
 {
     std::vector<std::uint8_t> frame = codedFrame(3);
-    capture::IndexedImage image = capture::scaledFrame(frame.data(), codedRegisters(0), GetParam());
+    picture_file::IndexedImage image = picture_file::scaledFrame(frame.data(), codedRegisters(0), GetParam());
     expectScaledCopy(image.pixels, image.width, image.height, frame, GetParam());
 }
 
@@ -104,7 +104,7 @@ TEST_P(CaptureScale, RegionStartsAtItsCorner)
     const std::size_t across = GetParam().across, down = GetParam().down;
     std::vector<std::uint8_t> frame = codedFrame(9);
     const std::size_t x = 5, y = 7, w = 10, h = 3;
-    std::vector<std::uint8_t> out = capture::scaleRegion(frame.data(), W, x, y, w, h, GetParam());
+    std::vector<std::uint8_t> out = picture_file::scaleRegion(frame.data(), W, x, y, w, h, GetParam());
     ASSERT_EQ(out.size(), w * h * across * down);
     for (std::size_t row = 0; row < h * down; ++row) {
         for (std::size_t column = 0; column < w * across; ++column) {
@@ -117,24 +117,25 @@ TEST_P(CaptureScale, RegionStartsAtItsCorner)
 TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
 {
     std::vector<std::uint8_t> frame = codedFrame(1);
-    capture::Palette registers = codedRegisters(5);
-    DecodedPicture png = decodePng(capture::encodePng(capture::scaledFrame(frame.data(), registers, GetParam())));
+    picture_file::Palette registers = codedRegisters(5);
+    DecodedPicture png = decodePng(picture_file::encodePng(picture_file::scaledFrame(frame.data(), registers, GetParam())));
     ASSERT_EQ(png.fault, "");
     expectScaledCopy(png.indices, png.width, png.height, frame, GetParam());
-    EXPECT_EQ(png.palette, asVector(capture::widenPalette(registers)));
+    EXPECT_EQ(png.palette, asVector(picture_file::widenPalette(registers)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale,
-                         ::testing::Values(capture::PixelScale{1}, capture::PixelScale{2}, capture::PixelScale{3},
-                                           capture::PixelScale{5, 6}, capture::PixelScale{1, 32}));
+                         ::testing::Values(picture_file::PixelScale{1}, picture_file::PixelScale{2},
+                                           picture_file::PixelScale{3}, picture_file::PixelScale{5, 6},
+                                           picture_file::PixelScale{1, 32}));
 
 TEST(CapturePng, RefusesPixelsThatDoNotFillThePicture)
 {
-    capture::IndexedImage image;
+    picture_file::IndexedImage image;
     image.width = 4;
     image.height = 4;
     image.pixels.assign(15, 0);
-    EXPECT_THROW(capture::encodePng(image), std::invalid_argument);
+    EXPECT_THROW(picture_file::encodePng(image), std::invalid_argument);
 }
 
 // Frames and palettes of a short animation, with what each step tests.
@@ -200,7 +201,7 @@ TEST_P(CaptureGif, EveryFrameWithItsOwnPalette)
         EXPECT_EQ(frame.delay, 2);
         EXPECT_EQ(frame.disposal, 1);
         EXPECT_EQ(frame.localTable, steps[i].paletteSalt != steps[0].paletteSalt);
-        EXPECT_EQ(frame.canvas.palette, asVector(capture::widenPalette(codedRegisters(steps[i].paletteSalt))));
+        EXPECT_EQ(frame.canvas.palette, asVector(picture_file::widenPalette(codedRegisters(steps[i].paletteSalt))));
         expectScaledCopy(frame.canvas.indices, frame.canvas.width, frame.canvas.height, frames[i], GetParam());
         EXPECT_TRUE(frame.colours == coloursOf(frame.canvas.indices, frame.canvas.palette));
     }
@@ -330,7 +331,7 @@ struct GoodArguments {
     std::uint32_t idle;
     const char* png;
     const char* gif;
-    capture::PixelScale scale;
+    picture_file::PixelScale scale;
 };
 
 // A command line as typed, an empty argument as "".

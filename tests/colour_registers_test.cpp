@@ -61,4 +61,22 @@ TEST(ColourRegisters, ZeroCountStoresNothing)
     for (std::uint8_t value : registers) ASSERT_EQ(value, 7);
 }
 
+// What the window, the page and the picture files all show a component as.
+TEST(ColourRegisters, SixBitComponentsSpreadOverEightBits)
+{
+    struct Case {
+        std::uint8_t component;
+        std::uint8_t expected;
+    };
+    // Past 63, only the low 6 bits count, as the DAC keeps them.
+    for (Case c : {Case{0, 0}, Case{1, 4}, Case{15, 60}, Case{16, 65}, Case{32, 130}, Case{62, 251}, Case{63, 255},
+                   Case{64, 0}, Case{0x40 | 5, 20}, Case{0xFF, 255}, Case{0x80 | 21, 85}}) {
+        EXPECT_EQ(platform::expandComponent(c.component), c.expected) << int(c.component);
+    }
+    for (int c = 1; c < 64; ++c) {
+        EXPECT_GT(platform::expandComponent(static_cast<std::uint8_t>(c)),
+                  platform::expandComponent(static_cast<std::uint8_t>(c - 1)));
+    }
+}
+
 }  // namespace

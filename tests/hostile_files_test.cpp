@@ -8,6 +8,7 @@
 #include "platform/vga_palette.h"
 #include "support/demo_run.h"
 #include "support/frame_checks.h"
+#include "support/plain_pcx.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +33,6 @@ using namespace testing_support;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Sprite texels that tell sprite, row and column apart, with a transparent
-// diagonal in each; a background with a gradient.
-Pixels fixtureSheet()
-{
-    Pixels sheet(64000);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            int value = (x * 7 + y * 13 + ((y / 64) * 4 + x / 64) * 31) % 255 + 1;
-            sheet[y * 320 + x] = x % 64 == y % 64 ? 0 : static_cast<std::uint8_t>(value);
-        }
-    }
-    return sheet;
-}
-
-Pixels fixtureBackground()
-{
-    Pixels background(64000);
-    for (int i = 0; i < 64000; ++i) background[i] = static_cast<std::uint8_t>((i / 320 * 3 + i % 320) % 256);
-    return background;
-}
 
 // Where the coded pixels of an encoded picture end.
 std::size_t streamEnd(const Bytes& file)
@@ -210,8 +190,8 @@ struct Expected {
 
 Expected expectedFor(const Role& role, const std::optional<PlainPicture>& loaded)
 {
-    const Pixels goodSheet = fixtureSheet();
-    const Pixels goodBackground = fixtureBackground();
+    const Pixels goodSheet = markedSheet();
+    const Pixels goodBackground = gradientBackground();
     // A picture that fails to load leaves its frame buffer as the heap gave
     // it, zeroed; the display keeps the VGA colours unless the sheet loads.
     Pixels sheet = role.isSheet ? (loaded ? loaded->pixels : Pixels(64000, 0)) : goodSheet;
@@ -255,13 +235,13 @@ std::string runAndCheck(Expected* expected, const std::optional<std::string>& ex
 
 TEST(HostileFiles, EachSaysOnceWhatIsWrongAndTheProgramRunsOn)
 {
-    const Bytes goodSheet = pcx::encode(fixtureSheet(), testPalette());
-    const Bytes goodBackground = pcx::encode(fixtureBackground(), testPalette());
+    const Bytes goodSheet = pcx::encode(markedSheet(), testPalette());
+    const Bytes goodBackground = pcx::encode(gradientBackground(), testPalette());
     for (const HostileCase& c : hostileCases) {
         for (const Role& role : roles) {
             SCOPED_TRACE(std::string(c.what) + " as " + role.name);
             ScratchFolder folder;
-            writePictures(fixtureSheet(), fixtureBackground());
+            writePictures(markedSheet(), gradientBackground());
             std::filesystem::remove(role.name);
             std::optional<PlainPicture> loaded = c.make(role.name, role.isSheet ? goodSheet : goodBackground);
             ASSERT_EQ(loaded.has_value(), c.loads) << "the file is not what the case says";
@@ -277,7 +257,7 @@ TEST(HostileFiles, UnreadableFileSaysPermissionDenied)
     for (const Role& role : roles) {
         SCOPED_TRACE(role.name);
         ScratchFolder folder;
-        writePictures(fixtureSheet(), fixtureBackground());
+        writePictures(markedSheet(), gradientBackground());
         ASSERT_EQ(::chmod(role.name, 0), 0);
         ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
         const passwd* nobody = ::getpwnam("nobody");

@@ -127,6 +127,7 @@ TEST(LauncherCommandLine, AnswersOrRunsOrRefuses)
         Kind kind;
         const char* folder;  // null: none
         const char* error;
+        const char* play = nullptr;  // null: none
     };
     const Case cases[] = {
         {{}, Kind::run, nullptr, ""},
@@ -145,6 +146,17 @@ TEST(LauncherCommandLine, AnswersOrRunsOrRefuses)
         {{"pictures", "--bogus"}, Kind::usage, nullptr, "unknown option --bogus"},
         {{"a", "b"}, Kind::usage, nullptr, "one folder of pictures at most"},
         {{""}, Kind::usage, nullptr, "an empty folder name"},
+        {{"--play", "a.keys"}, Kind::run, nullptr, "", "a.keys"},
+        {{"--play", "-a.keys", "pictures"}, Kind::run, "pictures", "", "-a.keys"},
+        {{"pictures", "--play=a.keys"}, Kind::run, "pictures", "", "a.keys"},
+        {{"--play", "--", "x"}, Kind::run, "x", "", "--"},
+        {{"--", "--play", "x"}, Kind::usage, nullptr, "one folder of pictures at most"},
+        {{"--player"}, Kind::usage, nullptr, "unknown option --player"},
+        {{"--play"}, Kind::usage, nullptr, "--play needs a file of keys"},
+        {{"--play="}, Kind::usage, nullptr, "--play needs a file of keys"},
+        {{"--play", ""}, Kind::usage, nullptr, "--play needs a file of keys"},
+        {{"--play", "a", "--play=b"}, Kind::usage, nullptr, "one --play at most"},
+        {{"--play", "a", "--help"}, Kind::help, nullptr, ""},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -156,6 +168,10 @@ TEST(LauncherCommandLine, AnswersOrRunsOrRefuses)
             EXPECT_EQ(*got.folder, fs::path(c.folder)) << shown;
         }
         EXPECT_EQ(got.error, c.error) << shown;
+        EXPECT_EQ(got.play.has_value(), c.play != nullptr) << shown;
+        if (c.play && got.play) {
+            EXPECT_EQ(*got.play, fs::path(c.play)) << shown;
+        }
     }
 }
 

@@ -54,6 +54,7 @@ constexpr bool shift = true;
 constexpr bool alt = true;
 constexpr bool held = true;
 constexpr platform::OwnKeys noRecording{};
+constexpr platform::OwnKeys withCard{.recording = true, .keyCard = true};
 
 INSTANTIATE_TEST_SUITE_P(Control, KeyRuleTest, testing::Values(
     Rule{"Esc", key(Key::escape), KeyAction::keystrokes, {27}},
@@ -91,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(OwnKeys, KeyRuleTest, testing::Values(
     Rule{"F9", key(Key::f9), KeyAction::toggleRecording, {}},
     Rule{"CtrlF9", key(Key::f9, ctrl), KeyAction::toggleRecording, {}},
     Rule{"F9Held", key(Key::f9, false, false, false, held), KeyAction::held, {}},
-    Rule{"F9WhereNothingRecords", key(Key::f9), KeyAction::keystrokes, {0, 67}, noRecording}),
+    Rule{"F9WhereNothingRecords", key(Key::f9), KeyAction::keystrokes, {0, 67}, noRecording},
+    Rule{"F1ShowsTheCard", key(Key::f1), KeyAction::toggleKeyCard, {}, withCard},
+    Rule{"ShiftF1ShowsTheCard", key(Key::f1, false, shift), KeyAction::toggleKeyCard, {}, withCard},
+    Rule{"F1Held", key(Key::f1, false, false, false, held), KeyAction::held, {}, withCard},
+    Rule{"F2BesideTheCard", key(Key::f2), KeyAction::keystrokes, {0, 60}, withCard}),
     [](const auto& info) { return info.param.name; });
 
 // Every extended key's scan code, plain and with Ctrl; Shift changes none.
@@ -118,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Extended, KeyRuleTest, testing::Values(
     Rule{"CtrlDelete", key(Key::del, ctrl), KeyAction::keystrokes, {0, 147}},
     Rule{"ShiftUp", key(Key::up, false, shift), KeyAction::keystrokes, {0, 72}},
     Rule{"UpHeld", key(Key::up, false, false, false, held), KeyAction::keystrokes, {0, 72}},
+    // Where the backend shows no card of the keys, F1 reaches the program,
+    // which ignores 0, 59.
     Rule{"F1", key(Key::f1), KeyAction::keystrokes, {0, 59}},
     Rule{"F2", key(Key::f2), KeyAction::keystrokes, {0, 60}},
     Rule{"F3", key(Key::f3), KeyAction::keystrokes, {0, 61}},

@@ -1,8 +1,10 @@
-// The key text of the capture tool, and how the headless console plays it
-// back to the program's polls.
+// The key text of the capture tool, how the headless console plays it back
+// to the program's polls, and how a live session records and plays it.
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/playback.h"
+#include "platform/recording.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,14 @@ TEST_P(KeyScriptReject, SaysWhy)
 {
     std::string error;
     EXPECT_FALSE(platform::parseKeyScript(GetParam().text, &error));
+    EXPECT_EQ(error, GetParam().why);
+}
+
+// A live session refuses to play it, for the same reason, before any key.
+TEST_P(KeyScriptReject, IsNotPlayed)
+{
+    std::string error;
+    EXPECT_FALSE(platform::playbackOf(GetParam().text, &error));
     EXPECT_EQ(error, GetParam().why);
 }
 
@@ -175,6 +185,38 @@ class KeyScriptPlayBack : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(KeyScriptPlayBack, PollByPoll) { EXPECT_EQ(playBack(GetParam().text, GetParam().idle), GetParam().seen); }
 
+// The same polls played in a live session: once the script is over the keys
+// are the keyboard's, here `idle` polls that find none and then a Ctrl-C.
+std::string playedLive(const std::string& text, std::uint32_t idle, std::size_t maxPolls = 100)
+{
+    std::string error;
+    std::optional<platform::Playback> playback = platform::playbackOf(text, &error);
+    if (!playback) return "refused: " + error;
+    std::string seen;
+    for (std::size_t poll = 0; poll < maxPolls; ++poll) {
+        switch (platform::pollPlayback(&*playback)) {
+        case platform::Played::noKey:
+            seen += '.';
+            continue;
+        case platform::Played::key:
+            if (std::uint8_t character = platform::takePlayedKey(&*playback); character == 3) {
+                return seen + '!';
+            } else {
+                seen += character == 27 ? 'E' : static_cast<char>(character);
+            }
+            continue;
+        case platform::Played::over:
+            return seen + std::string(idle, '.') + '!';
+        }
+    }
+    return seen;
+}
+
+TEST_P(KeyScriptPlayBack, LiveAtTheSamePolls)
+{
+    EXPECT_EQ(playedLive(GetParam().text, GetParam().idle), GetParam().seen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, KeyScriptPlayBack,
                          ::testing::Values(PlayCase{"", 0, "!"}, PlayCase{"", 3, "...!"},
                                            PlayCase{"ab", 0, "ab!"}, PlayCase{"ab", 2, "ab..!"},
@@ -222,3 +264,46 @@ TEST(KeyScriptWriter, WritesWhatPlaysBackAtTheSamePolls)
     EXPECT_EQ(platform::writtenScript(session), "\\p2;1\\p2; t\\p3;\\e");
     EXPECT_EQ(playBack(platform::writtenScript(session).c_str(), 0), "..1.. t...E!");
 }
+
+namespace {
+
+struct RecordCase {
+    // A live session poll by poll: '.' a poll that found no key, '[' and ']'
+    // F9 pressed between polls, any other character the key read.
+    const char* session;
+    // Each recording played from a fresh start, as playedLive shows it.
+    std::vector<std::string> replayed;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { printScript(c.session, out); }
+
+class SessionRecording : public ::testing::TestWithParam<RecordCase> {};
+
+// A recording brings a fresh start to the scene of its start, a key a poll,
+// and then meets every poll of the session as it went.
+TEST_P(SessionRecording, ReplaysFromTheScenePollForPoll)
+{
+    platform::Recorder recorder;
+    std::vector<std::string> replayed;
+    for (char seen : std::string(GetParam().session)) {
+        if (seen == '[') {
+            platform::startRecording(&recorder);
+        } else if (seen == ']') {
+            replayed.push_back(playedLive(platform::stopRecording(&recorder), 0));
+        } else if (seen == '.') {
+            platform::notePollWithoutKey(&recorder);
+        } else {
+            platform::noteKeyRead(&recorder, static_cast<std::uint8_t>(seen));
+        }
+    }
+    EXPECT_EQ(replayed, GetParam().replayed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, SessionRecording,
+    ::testing::Values(RecordCase{"[]", {"!"}}, RecordCase{"[1.2]", {"1.2!"}}, RecordCase{"ab.[..c.]", {"ab..c.!"}},
+                      RecordCase{"..x.[.]", {"x.!"}}, RecordCase{"a[b]c.[.d]", {"ab!", "abc.d!"}},
+                      RecordCase{"[3\x1b]", {"3E!"}}, RecordCase{"1..2..[]", {"12!"}},
+                      RecordCase{"[..", {}}));
+
+}  // namespace

@@ -110,14 +110,10 @@ Bytes bmpFile(const Pixels& pixels, const Palette& palette)
 // colour 0; a palette that runs through every 8-bit value in each component.
 Pixels knownSheet()
 {
-    Pixels sheet(64000);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            bool transparent = (x % 64 - 32) * (x % 64 - 32) + (y % 64 - 32) * (y % 64 - 32) > 28 * 28;
-            sheet[y * 320 + x] = transparent ? 0 : static_cast<std::uint8_t>((x * 5 + y * 11) % 255 + 1);
-        }
-    }
-    return sheet;
+    return drawnPicture([](int x, int y) {
+        bool transparent = (x % 64 - 32) * (x % 64 - 32) + (y % 64 - 32) * (y % 64 - 32) > 28 * 28;
+        return transparent ? std::uint8_t{0} : static_cast<std::uint8_t>((x * 5 + y * 11) % 255 + 1);
+    });
 }
 
 Palette knownSheetPalette()
@@ -134,12 +130,9 @@ Palette knownSheetPalette()
 // A background with bands of colour 0 and long runs across the rows.
 Pixels knownBackground()
 {
-    Pixels background(64000);
-    for (int i = 0; i < 64000; ++i) {
-        int x = i % 320, y = i / 320;
-        background[i] = y % 50 < 6 ? 0 : static_cast<std::uint8_t>(x < 160 ? y : (x / 3 + y * 2) % 256);
-    }
-    return background;
+    return drawnPicture([](int x, int y) {
+        return y % 50 < 6 ? std::uint8_t{0} : static_cast<std::uint8_t>(x < 160 ? y : (x / 3 + y * 2) % 256);
+    });
 }
 
 Palette knownBackgroundPalette()

@@ -5,6 +5,7 @@
 #include "pcx_peer.h"
 #include "platform/headless/headless.h"
 #include "support/demo_run.h"
+#include "support/plain_pcx.h"
 
 #include <gtest/gtest.h>
 
@@ -224,40 +225,6 @@ TEST_F(PcxTest, FailedLoadPictureLeavesTargetAndPaletteAndSaysWhy)
     }
 }
 
-// The decoder as the rules give it, one pixel per pass over the stream that
-// follows the header, into an area that starts zeroed: the pixels it leaves
-// and whether it reaches the 64,000th.
-struct Decoded {
-    Bytes pixels;
-    bool complete;
-};
-Decoded decodedPixelByPixel(const Bytes& stream)
-{
-    Decoded decoded{Bytes(64000, 0), false};
-    std::size_t next = 0;
-    bool inRun = false;
-    std::uint8_t counter = 0, current = 0;
-    for (std::uint32_t written = 0; written < 64000; ++written) {
-        if (!inRun) {
-            if (next == stream.size()) return decoded;
-            std::uint8_t byte = stream[next++];
-            if (byte >= 0xC0) {
-                counter = byte & 0x3F;
-                if (next == stream.size()) return decoded;
-                current = stream[next++];
-                inRun = --counter != 0;
-            } else {
-                current = byte;
-            }
-        } else {
-            inRun = --counter != 0;
-        }
-        decoded.pixels[written] = current;
-    }
-    decoded.complete = true;
-    return decoded;
-}
-
 TEST_F(PcxTest, AnyStreamDecodesAsOnePixelPerPassWouldIncludingWhatAFailedDecodeLeaves)
 {
     std::mt19937 random(5120);
@@ -277,7 +244,7 @@ TEST_F(PcxTest, AnyStreamDecodesAsOnePixelPerPassWouldIncludingWhatAFailedDecode
             }
         }
         if (trial % 5 == 0) stream.back() = 0xC7;  // a marker as the last byte of the file
-        const Decoded expected = decodedPixelByPixel(stream);
+        const PlainPixels expected = plainPixels(stream);
         PcxImage image;
         const std::int16_t status = load(pcxFile(stream, {}), &image);
         ASSERT_EQ(status, expected.complete ? 0 : -1) << "trial " << trial;

@@ -3,7 +3,7 @@
 // upright on screen, and a background whose ground lies where the scaler
 // stands objects.
 #include "background.h"
-#include "font.h"
+#include "platform/pixel_font.h"
 #include "legend.h"
 #include "pictures.h"
 #include "sheet.h"
@@ -329,14 +329,14 @@ TEST(Pictures, LegendTextFitsItsRowsWithoutOverlapping)
 {
     auto items = pics::legendItems();
     for (const pics::LegendItem& item : items) {
-        for (char c : std::string(item.key) + std::string(item.action)) EXPECT_TRUE(pics::hasGlyph(c)) << c;
+        for (char c : std::string(item.key) + std::string(item.action)) EXPECT_TRUE(platform::hasGlyph(c)) << c;
         EXPECT_GE(item.at.y, pics::legendTop + 1) << item.action;
-        EXPECT_LE(item.at.y + pics::glyphHeight, screenHeight) << item.action;
-        EXPECT_LT(item.at.x + pics::textWidth(item.key), pics::actionLeft(item)) << item.action;
-        int end = pics::actionLeft(item) + pics::textWidth(item.action);
+        EXPECT_LE(item.at.y + platform::glyphHeight, screenHeight) << item.action;
+        EXPECT_LT(item.at.x + platform::textWidth(item.key), pics::actionLeft(item)) << item.action;
+        int end = pics::actionLeft(item) + platform::textWidth(item.action);
         EXPECT_LE(end, screenWidth - 1) << item.action;
         for (const pics::LegendItem& other : items) {
-            bool sameLine = std::abs(other.at.y - item.at.y) < pics::glyphHeight;
+            bool sameLine = std::abs(other.at.y - item.at.y) < platform::glyphHeight;
             if (&other != &item && sameLine && other.at.x > item.at.x) {
                 EXPECT_LT(end, other.at.x) << item.action;
             }
@@ -348,7 +348,7 @@ TEST(Pictures, LegendRowsCarryEveryKeyAndAction)
 {
     const pics::Pixels& background = drawn().background;
     auto written = [&](std::string_view text, pics::Point corner, std::uint8_t colour) {
-        for (pics::Point lit : pics::textPixels(text)) {
+        for (platform::GlyphPixel lit : platform::textPixels(text)) {
             int x = corner.x + lit.x;
             int y = corner.y + lit.y;
             ASSERT_TRUE(x >= 0 && x < screenWidth && y >= 0 && y < screenHeight) << text << " leaves the picture";
@@ -356,7 +356,7 @@ TEST(Pictures, LegendRowsCarryEveryKeyAndAction)
         }
     };
     for (const pics::LegendItem& item : pics::legendItems()) {
-        ASSERT_FALSE(pics::textPixels(item.action).empty());
+        ASSERT_FALSE(platform::textPixels(item.action).empty());
         written(item.key, item.at, pics::legendKey);
         written(item.action, {pics::actionLeft(item), item.at.y}, pics::legendText);
     }
@@ -368,9 +368,12 @@ TEST(Pictures, LegendRowsCarryEveryKeyAndAction)
 
 TEST(Pictures, CharactersWithoutAGlyphTakeNoRoom)
 {
-    EXPECT_FALSE(pics::hasGlyph('?'));
-    EXPECT_TRUE(pics::textPixels("?").empty());
-    EXPECT_EQ(pics::textWidth("t?t"), pics::textWidth("tt"));
+    // Bytes outside printable ASCII: a control character, and UTF-8's.
+    for (char c : {'\x7f', '\x01', '\xc3'}) {
+        EXPECT_FALSE(platform::hasGlyph(c)) << int(c);
+        EXPECT_TRUE(platform::textPixels(std::string(1, c)).empty()) << int(c);
+        EXPECT_EQ(platform::textWidth(std::string{'t', c, 't'}), platform::textWidth("tt")) << int(c);
+    }
 }
 
 // ---- As the demo shows them ----

@@ -12,29 +12,6 @@ namespace {
 
 constexpr ViewWindow startWindow = {1, 319, 1, 184};
 
-// A sheet whose sprite texels tell their sprite, row and column apart, and a
-// background with a gradient, so that a wrong texel or a missed pixel shows.
-Pixels fixtureSheet()
-{
-    Pixels sheet(64000, 0);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            int sprite = (y / 64) * 4 + x / 64;
-            int value = (x * 7 + y * 13 + sprite * 31) % 255 + 1;
-            // A transparent diagonal in every sprite.
-            sheet[y * 320 + x] = (x % 64 == y % 64) ? 0 : static_cast<std::uint8_t>(value);
-        }
-    }
-    return sheet;
-}
-
-Pixels fixtureBackground()
-{
-    Pixels background(64000);
-    for (int i = 0; i < 64000; ++i) background[i] = static_cast<std::uint8_t>((i / 320 + i % 320) % 256);
-    return background;
-}
-
 std::vector<SceneObject> startingObjects()
 {
     return {{-620, 800, 128, 0}, {720, 750, 128, 1}, {-120, 700, 128, 2}, {120, 600, 128, 3}};
@@ -54,8 +31,8 @@ protected:
     }
 
     ScratchFolder folder_;
-    Pixels sheet_ = fixtureSheet();
-    Pixels background_ = fixtureBackground();
+    Pixels sheet_ = markedSheet();
+    Pixels background_ = gradientBackground();
 };
 
 TEST_F(ProgramTest, EscAsFirstKeyShowsOneFrameAndReturnsToTextMode)

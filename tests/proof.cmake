@@ -21,6 +21,12 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_keep_test.py
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.KeepsWhatWasSeen PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # A recording played back live, frame for frame as the capture tool
+  # replays it, and the notices and key card drawn over the picture.
+  add_test(NAME window.PlaysBackAndShowsNotices
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_play_test.py
+                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.PlaysBackAndShowsNotices PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 # The spritedemo command in the build tree's installed layout: its command
 # line, the folder it starts the program in, and what refuses to start it.
@@ -59,3 +65,12 @@ endif()
 # show in place of the demo's (tests/proof/install_test.py, run by ./test).
 add_executable(own-pictures proof/own_pictures.cpp)
 target_link_libraries(own-pictures PRIVATE pcx_encode)
+# The window with gamepads: SDL's virtual pads, plugged in, pressed, held
+# and unplugged by the test through a build of the program of its own.
+if(TARGET spritedemo AND TARGET spritedemo-capture)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/proof/virtual_pads.cmake)
+  add_test(NAME window.GamepadsUnderXvfb
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_pads_test.py
+                   $<TARGET_FILE:spritedemo-virtual-pads> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.GamepadsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "support/demo_run.h"
 #include "support/frame_checks.h"
+#include "support/plain_pcx.h"
 #include "support/picture_files.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,10 @@ RandomKeys randomKeys(std::size_t count, std::uint32_t seed)
 Bytes randomPicture(std::uint32_t seed)
 {
     std::mt19937 generator(seed);
-    Pixels pixels(64000);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            bool hole = ((x / 11) * 7 + (y / 9) * 3) % 5 == 0;
-            pixels[y * 320 + x] = hole ? 0 : static_cast<std::uint8_t>(generator());
-        }
-    }
+    Pixels pixels = drawnPicture([&generator](int x, int y) {
+        bool hole = ((x / 11) * 7 + (y / 9) * 3) % 5 == 0;
+        return hole ? std::uint8_t{0} : static_cast<std::uint8_t>(generator());
+    });
     Palette palette;
     for (std::uint8_t& component : palette) component = static_cast<std::uint8_t>(generator());
     return pcx::encode(pixels, palette);

@@ -1,8 +1,25 @@
 # The window backend's own tests: its pure parts (key mapping, type-ahead,
 # letterbox, colours, display check), which need no display.
 if(TARGET platform_window)
-  file(GLOB window_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*_test.cpp)
-  add_executable(window-tests ${window_test_sources})
+  set(window_test_sources
+    window/colours_test.cpp
+    window/display_check_test.cpp
+    window/gamepad_test.cpp
+    window/geometry_test.cpp
+    window/kept_files_test.cpp
+    window/keymap_test.cpp
+    window/magnify_test.cpp
+    window/notices_test.cpp
+    window/pacing_test.cpp
+    window/play_argument_test.cpp
+    window/playback_test.cpp
+    window/title_test.cpp
+    window/window_file_test.cpp
+  )
+  require_listed(window/ ${window_test_sources})
+  # The Windows program's reading of its command line is plain C++, held
+  # to its rules here.
+  add_executable(window-tests ${window_test_sources} ${PROJECT_SOURCE_DIR}/src/platform/win32/play_argument.cpp)
   target_include_directories(window-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(window-tests PRIVATE platform_window GTest::gtest GTest::gtest_main)
   gtest_discover_tests(window-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

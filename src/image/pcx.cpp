@@ -9,16 +9,10 @@
 #include <string>
 
 PcxImage loadedPicture{};
-std::FILE* pictureHandle = nullptr;
 
 namespace {
 
 std::uint8_t readBuffer[pcxReadChunk];
-// The decoder's current byte and run counter stay at module level, where the
-// program keeps them: they outlive a decode, and nothing reads them before a
-// decode has set them again.
-std::uint8_t currentByte = 0;
-std::uint8_t runCounter = 0;
 
 // Why the pixel stream gave out, asked at once after the read that found
 // nothing: a read error with its errno, or else the end of the file.
@@ -55,17 +49,13 @@ constexpr std::uint32_t runBlock = 64;
 constexpr std::uint32_t literalBlock = 16;
 
 // One decode of the pixel stream into pixels, with the read buffer's position
-// and fill. The current byte and the run counter are copied in from module
-// level and stored back when it ends: kept here while it runs, they are not
-// read again after every store of a pixel, which could otherwise have changed
-// them.
+// and fill. A run's value and count are taken from the stream as it is met
+// and used up by it, so nothing of a run carries over into the next picture.
 struct Decode {
     std::FILE* handle;
     std::uint8_t* pixels;
     std::uint32_t position = 0;
     std::uint32_t fill = 0;
-    std::uint8_t current = currentByte;
-    std::uint8_t counter = runCounter;
     std::uint32_t written = 0;
 
     // Reads the next chunk of the stream when the buffer is used up. False
@@ -93,27 +83,24 @@ struct Decode {
         }
         written += count;
         position = end;
-        current = readBuffer[end - 1];
     }
 
-    // A run of the current byte; one cut at the 64,000th pixel keeps the
-    // count it had left.
-    void run()
+    // A run of value, cut at the 64,000th pixel. A repeat count of 0 is a run
+    // of 256 pixels.
+    void run(std::uint8_t value, std::uint8_t repeat)
     {
-        // A count of 0 is a run of 256 pixels.
-        const std::uint32_t length = counter == 0 ? 256 : counter;
+        const std::uint32_t length = repeat == 0 ? 256 : repeat;
         const std::uint32_t count = std::min(length, frameBytes - written);
         if (count <= runBlock && written + runBlock <= frameBytes) {
             using Block = std::uint8_t __attribute__((vector_size(16)));
-            const Block block = Block{} + current;
+            const Block block = Block{} + value;
             for (std::uint32_t at = 0; at < runBlock; at += sizeof block) {
                 std::memcpy(pixels + written + at, &block, sizeof block);
             }
         } else {
-            std::memset(pixels + written, current, count);
+            std::memset(pixels + written, value, count);
         }
         written += count;
-        counter = static_cast<std::uint8_t>(counter - count);
     }
 
     // The whole stream; false when it ends before the last pixel.
@@ -127,17 +114,16 @@ struct Decode {
                 continue;
             }
             ++position;
-            counter = byte & 0x3F;
             if (!refill()) return false;
-            current = readBuffer[position++];
-            run();
+            run(readBuffer[position++], byte & 0x3F);
         }
         return true;
     }
 };
 
-}  // namespace
-
+// The file at path into image, its handle held in handleSlot while it is
+// open and null again after. Fails when the file cannot be opened or read,
+// or ends before 64,000 pixels are decoded.
 PcxResult readPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
 {
     *handleSlot = std::fopen(path, "rb");
@@ -154,6 +140,8 @@ PcxResult readPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
     return result;
 }
 
+}  // namespace
+
 std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
 {
     return readPcx(handleSlot, path, image).failure == PcxFailure::none ? 0 : -1;
@@ -162,15 +150,12 @@ std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
 // A run or a stretch of literals at a time rather than a pixel at a time:
 // each run is one fill, and the literals that stand together in the buffer
 // one copy, short ones as whole blocks. Bytes are taken and chunks read
-// exactly where the pixel-by-pixel loop would take and read them, and the run
-// counter and the current byte are left as it would leave them.
+// exactly where the pixel-by-pixel loop would take and read them.
 PcxResult decodePcxPixels(std::FILE* handle, PcxImage* image)
 {
     image->pixels = static_cast<std::uint8_t*>(platform::allocate(frameBytes));
     Decode decode{handle, image->pixels};
     const bool complete = decode.all();
-    currentByte = decode.current;
-    runCounter = decode.counter;
     if (complete) return {};
     // A decode that fails leaves the area past its last pixel as the heap gave
     // it, zeroed, whatever the blocks stored there.
@@ -202,7 +187,8 @@ void reportPicture(const char* path, const char* what, const char* reason)
 
 void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFlag)
 {
-    const PcxResult result = readPcx(&pictureHandle, path, &loadedPicture);
+    std::FILE* handle = nullptr;
+    const PcxResult result = readPcx(&handle, path, &loadedPicture);
     if (result.failure != PcxFailure::none) {
         switch (result.failure) {
         case PcxFailure::cannotOpen:

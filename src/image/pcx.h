@@ -45,7 +45,6 @@ inline constexpr std::uint8_t pcxRunMarker = 0xC0;  // this and above: a run
 
 // The one picture record that loadPicture loads into.
 extern PcxImage loadedPicture;
-extern std::FILE* pictureHandle;
 
 // How reading a picture went: why it failed, or whether its palette came up
 // short.
@@ -56,10 +55,9 @@ struct PcxResult {
     bool paletteShort = false;  // loaded, though the file ends inside its palette
 };
 
-// Decodes the file at path into image. Fails when the file cannot be opened
-// or read, or ends before 64,000 pixels are decoded.
-PcxResult readPcx(std::FILE** handleSlot, const char* path, PcxImage* image);
-// readPcx as the program tests it: 0 on success, -1 on failure.
+// Decodes the file at path into image, holding its handle in handleSlot
+// while it is open: 0 on success, -1 when the file cannot be opened or read,
+// or ends before 64,000 pixels are decoded. The slot is null again after.
 std::int16_t loadPcx(std::FILE** handleSlot, const char* path, PcxImage* image);
 // The pixels, from the current position of handle (the end of the header).
 PcxResult decodePcxPixels(std::FILE* handle, PcxImage* image);

@@ -67,6 +67,7 @@ KeyMeaning meaningOf(const KeyPress* press, OwnKeys own)
     // The backend's own keys, with any modifier.
     if (key == Key::f12 || key == Key::printScreen) return ownKey(press, KeyAction::screenshot);
     if (key == Key::f9 && own.recording) return ownKey(press, KeyAction::toggleRecording);
+    if (key == Key::f1 && own.keyCard) return ownKey(press, KeyAction::toggleKeyCard);
     if (key == Key::cancel || (key == Key::pause && press->ctrl)) return only(KeyAction::programBreak);
     // Ctrl+Alt is AltGr on many layouts: what it types is a character.
     if (press->ctrl && !press->alt && press->letter >= 'a' && press->letter <= 'z') {

@@ -51,6 +51,7 @@ enum class KeyAction : std::uint8_t {
     toggleFullScreen,  // Alt+Enter, not passed to the program
     screenshot,        // F12 or Print Screen, not passed to the program
     toggleRecording,   // F9 where the backend records, not passed to the program
+    toggleKeyCard,     // F1 where the backend shows a card of the keys, not passed to the program
     held,              // one of the backend's own keys held down: taken, and nothing more
 };
 
@@ -58,6 +59,7 @@ enum class KeyAction : std::uint8_t {
 // Screen, which all take; a key it does not take goes to the program.
 struct OwnKeys {
     bool recording = false;  // F9
+    bool keyCard = false;    // F1, which the program ignores (0, 59), so taking it changes nothing it sees
 };
 
 inline constexpr std::size_t mostKeystrokesOfAPress = 32;  // a text event of SDL's

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace platform {
 
@@ -129,7 +129,13 @@ namespace {
 
 void appendPause(std::string* text, std::uint32_t polls)
 {
-    if (polls > 0) *text += "\\p" + std::to_string(polls) + ";";
+    if (polls == 0) return;
+    // Not std::to_string, nor printf for \xHH below: the page does without
+    // the C library's formatting.
+    char digits[10];  // 4294967295 at most
+    *text += "\\p";
+    text->append(digits, std::to_chars(digits, digits + sizeof digits, polls).ptr);
+    *text += ';';
 }
 
 }  // namespace
@@ -152,9 +158,8 @@ void noteKeyRead(KeyScriptWriter* writer, std::uint8_t character)
     } else if (character >= ' ' && character < 0x7F) {
         writer->text += static_cast<char>(character);
     } else {
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02x", character);
-        writer->text += escape;
+        constexpr const char* digits = "0123456789abcdef";
+        writer->text += {'\\', 'x', digits[character >> 4], digits[character & 15]};
     }
 }
 

@@ -4,6 +4,12 @@
 
 namespace platform {
 
-void writeProblemLine(const char* text) { std::fprintf(stderr, "spritedemo: %s\n", text); }
+std::string problemLine(std::string_view text) { return std::string("spritedemo: ").append(text); }
+
+void writeProblemLine(std::string_view text)
+{
+    const std::string line = problemLine(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 }  // namespace platform

@@ -4,8 +4,11 @@
     documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
 
 - Each key of the demo and of the window in `spritedemo --help`, in
-  spritedemo(6), in the page's help (beside F9, which the page says it has
-  not) and in the player's guide.
+  spritedemo(6), in the page's help and in the player's guide.
+- F1, the card of the keys, also in the Windows readme, which also tells
+  of --play.
+- Each gamepad control in those four, in the README and in the Windows
+  readme.
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
   spritedemo-capture(6), and the key files F9 writes in both manual pages.
@@ -20,8 +23,10 @@ import sys
 
 # Each key, in the spellings that name it.
 KEYS = [("1 / 2",), ("3 / 4",), ("5 / 6",), ("t",), ("Space",), ("Esc",), ("Ctrl-C", "Ctrl+C"), ("Alt+Enter",),
-        ("F12",), ("Print Screen",), ("F9",)]
-OPTIONS = ["--help", "--version", "FOLDER"]
+        ("F12",), ("Print Screen",), ("F9",), ("F1",)]
+# Each gamepad control, in the words every document uses for it.
+CONTROLS = ["D-pad", "left stick", "shoulder", "trigger", "south button", "west button", "Back"]
+OPTIONS = ["--help", "--version", "FOLDER", "--play"]
 
 
 def manual(path):
@@ -64,12 +69,20 @@ def main():
         "spritedemo-capture(6)": manual(os.path.join(packaging, "spritedemo-capture.6")),
         "the page": page_help(os.path.join(source, "src/platform/web/shell.html")),
         "the guide": open(os.path.join(packaging, "README.player")).read(),
+        "the README": open(os.path.join(source, "README.md")).read(),
+        "the Windows readme": open(os.path.join(source, "docs", "windows-readme.txt")).read(),
     }
     capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
     wanted = []
     for key in KEYS:
         for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide"):
             wanted.append((key, document))
+    wanted.append((("F1",), "the Windows readme"))
+    wanted.append((("--play",), "the Windows readme"))
+    for control in CONTROLS:
+        for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide", "the README",
+                         "the Windows readme"):
+            wanted.append(((control,), document))
     for option in OPTIONS:
         for document in ("spritedemo --help", "spritedemo(6)", "the guide"):
             wanted.append(((option,), document))

@@ -4,8 +4,9 @@
 #   tests/proof/fuzz.sh [SECONDS]     default 60; ./test runs it so
 #   tests/proof/fuzz.sh 1800          a longer run, same corpus
 #
-# Builds build/fuzz with clang (the reader and the headless backend
-# instrumented for the fuzzer, AddressSanitizer and UndefinedBehaviorSanitizer),
+# Builds build/fuzz (or FUZZ_BUILD) with the fuzz preset (clang; the reader
+# and the headless backend instrumented for the fuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer),
 # writes the seed corpus from the demo's pictures (PICTURES, default
 # build/release/pictures), and keeps what the fuzzer finds in build/fuzz/corpus.
 # A crash or a failed check leaves its input in build/fuzz/ and fails the run.
@@ -24,8 +25,14 @@ for picture in obj16.pcx obj16bg.pcx; do
 done
 
 echo "==> Building the PCX fuzzer in $build"
-CC=clang CXX=clang++ cmake -S tests/proof/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+# A folder configured from another source folder (the fuzzer's build was
+# once a project of its own) is configured afresh.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$build/CMakeCache.txt"; then
+    fresh=(--fresh)
+fi
+cmake --preset fuzz -B "$build" "${fresh[@]}" >/dev/null
+cmake --build "$build" --target pcx_fuzz
 
 rm -rf "$build/seeds"
 tests/proof/fuzz/make_seeds.py "$build/seeds" "$pictures/obj16.pcx" "$pictures/obj16bg.pcx"

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-USAGE = "usage: spritedemo [--help | --version | FOLDER]\n"
+USAGE = "usage: spritedemo [--help | --version | [--play FILE.keys] [FOLDER]]\n"
 WAIT = 30.0
 
 
@@ -56,7 +56,8 @@ def fake_stage(stage, scratch):
     shutil.copy2(os.path.join(stage, command), os.path.join(copy, command))
     started = os.path.join(scratch, "started")
     with open(os.path.join(copy, program), "w") as script:
-        script.write('#!/bin/sh\npwd -P > "%s"\necho "$#" >> "%s"\n' % (started, started))
+        script.write('#!/bin/sh\npwd -P > "%s"\necho "$#" >> "%s"\necho "$SPRITEDEMO_PLAY" >> "%s"\n'
+                     % (started, started, started))
     os.chmod(os.path.join(copy, program), 0o755)
     write_pictures(os.path.join(copy, data), ["obj16.pcx", "obj16bg.pcx"])
     return os.path.join(copy, command), os.path.realpath(os.path.join(copy, data)), started
@@ -70,8 +71,9 @@ def write_pictures(folder, names):
 
 
 # Each case: where it runs (a folder made with these pictures), the
-# arguments, and then either the folder the program starts in or the status
-# and the standard error that refuse it. {here} and {data} are filled in.
+# arguments, and then either the folder the program starts in (and the file
+# it is to play, named so that it is the same file there) or the status and
+# the standard error that refuse it. {here} and {data} are filled in.
 SHEET, BACKGROUND = "obj16.pcx", "obj16bg.pcx"
 CASES = [
     ("no folder, none here", [], [], "{data}", None, None),
@@ -91,11 +93,17 @@ CASES = [
     ("-v", [], ["-v"], None, 2, "spritedemo: unknown option -v\n" + USAGE),
     ("--bogus", [SHEET, BACKGROUND], ["--bogus"], None, 2, "spritedemo: unknown option --bogus\n" + USAGE),
     ("two folders", [], ["mine", "half"], None, 2, "spritedemo: one folder of pictures at most\n" + USAGE),
+    ("--play and a folder", [], ["--play", "s.keys", "mine"], "{here}/mine", None, None, "{here}/s.keys"),
+    ("--play=FILE, none here", [], ["--play=mine/s.keys"], "{data}", None, None, "{here}/mine/s.keys"),
+    ("--play with an absolute path", [SHEET, BACKGROUND], ["--play", "/keys/s.keys"], "{here}", None, None,
+     "/keys/s.keys"),
+    ("--play without a file", [], ["mine", "--play"], None, 2, "spritedemo: --play needs a file of keys\n" + USAGE),
+    ("two --play", [], ["--play", "a", "--play", "b"], None, 2, "spritedemo: one --play at most\n" + USAGE),
 ]
 
 
 def check_table(command, data, started, scratch):
-    for number, (name, here_pictures, arguments, runs_in, status, error) in enumerate(CASES):
+    for number, (name, here_pictures, arguments, runs_in, status, error, *play) in enumerate(CASES):
         here = os.path.join(scratch, "case-%d" % number)
         write_pictures(here, here_pictures)
         write_pictures(os.path.join(here, "mine"), [SHEET, BACKGROUND])
@@ -114,6 +122,8 @@ def check_table(command, data, started, scratch):
             if ran[0] != fill(runs_in) or ran[1] != "0":
                 raise Failure("%s: the program ran in %s with %s arguments, not in %s" % (
                     name, ran[0], ran[1], fill(runs_in)))
+            if ran[2] != fill(play[0] if play else ""):
+                raise Failure("%s: the program was to play %r, not %r" % (name, ran[2], fill(play[0] if play else "")))
         else:
             if ran is not None:
                 raise Failure("%s: the program ran in %s" % (name, ran[0]))

@@ -439,13 +439,14 @@ def recording_kept(program, capture, scratch, folder, env, how, pictures, limit,
     typed = Image.open(typed).convert("RGB")
     for ending in ("F9", "the end"):
         refill()
-        demo = Demo(program, folder, env, preexec_fn=limit)
+        demo = Demo(program, folder, env, preexec_fn=limit, log_through_pipe=limit is not None)
         try:
             demo.keys(["F9"])
             until("'recording' in the title", lambda: title(demo) == "spritedemo - recording")
             demo.keys(["1", "space"])
             # Read by the program, so in the recording, before F9 ends it.
-            window_test.shows(demo, typed, geometry(demo)[2:], scratch)
+            size = geometry(demo)[2:]
+            window_test.shows(demo, typed, size, scratch, apart_from=window_test.recording_mark(size))
             demo.keys(["F9"])
             until("the title to say the recording %s is kept" % how,
                   lambda: title(demo).startswith("spritedemo - recording kept, not written: cannot write "

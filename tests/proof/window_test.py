@@ -22,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from PIL import Image
@@ -98,7 +99,7 @@ class Demo:
     by its title; stderr.txt in log_folder (default: that folder)."""
 
     def __init__(self, program, folder, env, title="spritedemo", log_folder=None, preexec_fn=None,
-                 window_manager=False):
+                 window_manager=False, log_through_pipe=False, stdin=None):
         self.env = env
         # xdotool matches a POSIX extended regular expression.
         self.title = "^" + re.sub(r"([.\[\](){}*+?|^$\\])", r"\\\1", title) + "$"
@@ -110,10 +111,14 @@ class Demo:
         self.frame_log = env.get("SPRITEDEMO_FRAME_LOG") or os.path.join(log_folder or folder, "frames-shown.log")
         if os.path.exists(self.frame_log):
             os.remove(self.frame_log)
+        # Under a file size limit the program cannot write a regular file:
+        # it writes the log into a pipe, copied here into the file read.
+        written_log = self.pipe_frame_log() if log_through_pipe else self.frame_log
         with open(self.err_path, "w") as err:
             command = program if isinstance(program, list) else [program]
-            self.process = subprocess.Popen(command, cwd=folder, env=dict(env, SPRITEDEMO_FRAME_LOG=self.frame_log),
-                                            preexec_fn=preexec_fn, stdout=subprocess.DEVNULL, stderr=err)
+            self.process = subprocess.Popen(command, cwd=folder, env=dict(env, SPRITEDEMO_FRAME_LOG=written_log),
+                                            preexec_fn=preexec_fn, stdin=stdin, stdout=subprocess.DEVNULL,
+                                            stderr=err)
         self.window = until("the window", self.drawn_window)
         if window_manager:
             self.must("windowactivate", "--sync", self.window)
@@ -121,6 +126,20 @@ class Demo:
             # No window manager: the pointer in the window gives it the keyboard.
             self.must("mousemove", "--window", self.window, "100", "100")
             self.must("windowfocus", self.window)
+
+    def pipe_frame_log(self):
+        pipe = self.frame_log + ".pipe"
+        if os.path.exists(pipe):
+            os.remove(pipe)
+        os.mkfifo(pipe)
+
+        def copy():
+            with open(pipe, "rb") as source, open(self.frame_log, "wb", buffering=0) as copied:
+                for line in source:
+                    copied.write(line)
+
+        threading.Thread(target=copy, daemon=True).start()
+        return pipe
 
     def must(self, *arguments):
         """An xdotool command that has to work for the test to mean anything."""
@@ -200,41 +219,65 @@ def letterbox(width, height):
     return (width - shown_w) // 2, (height - shown_h) // 2, shown_w, shown_h
 
 
-def differences(shot, expected):
-    """Where the window differs from the frame: at the centre of each source
-    pixel as scaled into the letterbox, and anywhere in the bars."""
+def recording_mark(size):
+    """Where, in a window of `size`, the mark stands that the window draws
+    over the picture while it records (x, y, width, height), with room to
+    spare: its notices grow in whole pixels of its font with the window."""
+    scale = max(1, min(size[0] // 400, size[1] // 300))
+    return size[0] - 48 * scale, 0, 48 * scale, 24 * scale
+
+
+def inside(x, y, area):
+    return area is not None and area[0] <= x < area[0] + area[2] and area[1] <= y < area[1] + area[3]
+
+
+def centre_differences(shot, expected, apart_from=None):
+    """Each source pixel whose centre, as the window scales it into the
+    letterbox, differs from the frame: (column, row, x, y, shown, wanted);
+    none in the area `apart_from`."""
     x0, y0, shown_w, shown_h = letterbox(*shot.size)
     screen, frame = shot.load(), expected.load()
-    faults = []
+    found = []
     for row in range(200):
         y = y0 + (2 * row + 1) * shown_h // 400
         for column in range(320):
             x = x0 + (2 * column + 1) * shown_w // 640
-            if screen[x, y] != frame[column, row]:
-                faults.append("pixel (%d, %d) at (%d, %d) is %s, not %s"
-                              % (column, row, x, y, screen[x, y], frame[column, row]))
+            if screen[x, y] != frame[column, row] and not inside(x, y, apart_from):
+                found.append((column, row, x, y, screen[x, y], frame[column, row]))
+    return found
+
+
+def differences(shot, expected, apart_from=None):
+    """Where the window differs from the frame: at the centre of each source
+    pixel as scaled into the letterbox, and anywhere in the bars; nowhere in
+    the area `apart_from`."""
+    x0, y0, shown_w, shown_h = letterbox(*shot.size)
+    screen = shot.load()
+    faults = ["pixel (%d, %d) at (%d, %d) is %s, not %s" % found
+              for found in centre_differences(shot, expected, apart_from)]
     width, height = shot.size
     for y in range(height):
         for x in list(range(x0)) + list(range(x0 + shown_w, width)):
-            if screen[x, y] != (0, 0, 0):
+            if screen[x, y] != (0, 0, 0) and not inside(x, y, apart_from):
                 faults.append("bar pixel (%d, %d) is %s" % (x, y, screen[x, y]))
                 break
     for y in list(range(y0)) + list(range(y0 + shown_h, height)):
-        if any(screen[x, y] != (0, 0, 0) for x in range(width)):
+        if any(screen[x, y] != (0, 0, 0) and not inside(x, y, apart_from) for x in range(width)):
             faults.append("bar row %d is not black" % y)
     return faults
 
 
-def shows(demo, expected, size, scratch):
-    """The window at `size` showing exactly `expected`."""
+def shows(demo, expected, size, scratch, apart_from=None):
+    """The window at `size` showing exactly `expected`, but for the area
+    `apart_from` (x, y, width, height), where a notice may stand over it."""
     def probe():
         shot = demo.screenshot(os.path.join(scratch, "shot.png"))
-        return shot and shot.size == size and not differences(shot, expected)
+        return shot and shot.size == size and not differences(shot, expected, apart_from)
     try:
         until("the window to show the capture tool's frame at %dx%d" % size, probe)
     except Failure:
         shot = demo.screenshot(os.path.join(scratch, "shot.png"))
-        faults = differences(shot, expected) if shot else ["no screenshot"]
+        faults = differences(shot, expected, apart_from) if shot else ["no screenshot"]
         raise Failure("window %s: %d differences, first: %s"
                       % (shot.size if shot else "?", len(faults), "; ".join(faults[:5])))
 

@@ -67,6 +67,29 @@ Palette testPalette()
     return palette;
 }
 
+Pixels drawnPicture(const std::function<std::uint8_t(int x, int y)>& pixelAt)
+{
+    Pixels picture(64000);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) picture[y * 320 + x] = pixelAt(x, y);
+    }
+    return picture;
+}
+
+Pixels markedSheet()
+{
+    return drawnPicture([](int x, int y) {
+        int sprite = (y / 64) * 4 + x / 64;
+        int value = (x * 7 + y * 13 + sprite * 31) % 255 + 1;
+        return x % 64 == y % 64 ? std::uint8_t{0} : static_cast<std::uint8_t>(value);
+    });
+}
+
+Pixels gradientBackground()
+{
+    return drawnPicture([](int x, int y) { return static_cast<std::uint8_t>((y * 3 + x) % 256); });
+}
+
 void writePictures(const Pixels& sheet, const Pixels& background, const Palette& palette)
 {
     ASSERT_TRUE(pcx::writeFile("obj16.pcx", pcx::encode(sheet, palette)));

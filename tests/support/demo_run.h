@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,16 @@ private:
 
 // A palette whose 8-bit components encode the index (so every entry differs).
 Palette testPalette();
+
+// A 320 x 200 picture, pixel (x, y) pixelAt(x, y), asked for row by row from
+// the top.
+Pixels drawnPicture(const std::function<std::uint8_t(int x, int y)>& pixelAt);
+
+// A sheet whose sprite texels tell their sprite, row and column apart, with a
+// transparent diagonal in every sprite, and a background with a gradient
+// unlike it: a wrong texel or a missed pixel shows.
+Pixels markedSheet();
+Pixels gradientBackground();
 
 // Writes obj16.pcx and obj16bg.pcx into the current folder.
 void writePictures(const Pixels& sheet, const Pixels& background, const Palette& palette = testPalette());

@@ -7,28 +7,6 @@
 
 namespace testing_support {
 
-std::optional<PlainPicture> plainDecode(const std::vector<std::uint8_t>& file)
-{
-    PlainPicture picture;
-    std::size_t at = 128;
-    while (picture.pixels.size() < 64000) {
-        if (at >= file.size()) return std::nullopt;
-        std::uint8_t byte = file[at++];
-        std::size_t count = 1;
-        if (byte >= 0xC0) {
-            if (at >= file.size()) return std::nullopt;
-            count = (byte & 0x3F) == 0 ? 256 : (byte & 0x3F);
-            byte = file[at++];
-        }
-        picture.pixels.insert(picture.pixels.end(), std::min(count, 64000 - picture.pixels.size()), byte);
-    }
-    picture.paletteComplete = file.size() >= 768;
-    if (picture.paletteComplete) {
-        for (std::size_t i = 0; i < 768; ++i) picture.palette[i] = file[file.size() - 768 + i] >> 2;
-    }
-    return picture;
-}
-
 std::vector<SceneObject> liveObjects()
 {
     return {scene.objects, scene.objects + std::max<std::int16_t>(scene.objectCount, 0)};

@@ -1,6 +1,5 @@
 // Checks made on every frame of a long run as it is shown (the runs are too
-// long to keep their frames), and a plain reading of PCX files to know what
-// the program should have loaded.
+// long to keep their frames).
 #pragma once
 
 #include "platform/headless/headless.h"
@@ -9,23 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
-
-// A PCX file as the reader should see it: 64,000 pixels from byte 128 on,
-// the palette from the last 768 bytes, shifted to 6 bits. Written straight
-// from the file layout, with no chunks. Nothing when the file ends before
-// the picture is complete. A file shorter than 768 bytes has no palette to
-// read, and its palette stays 0.
-struct PlainPicture {
-    std::vector<std::uint8_t> pixels;
-    platform::Palette palette{};
-    bool paletteComplete = false;
-};
-std::optional<PlainPicture> plainDecode(const std::vector<std::uint8_t>& file);
 
 struct FrameChecks {
     std::vector<std::uint8_t> background;  // as the program should hold it

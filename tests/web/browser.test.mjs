@@ -1,8 +1,9 @@
 // The web page in Debian's Chromium: real key events typed into the canvas,
 // taps and holds on its on-screen keys in phone contexts, and the canvas
 // read back exactly, pixel for pixel, against the last frame that
-// spritedemo-capture writes for the same keys; the page's layout at phone
-// and desktop sizes, with a screenshot of each.
+// spritedemo-capture writes for the same keys; sessions recorded in the page
+// and played in it, frame for frame against the capture tool; the page's
+// layout at phone and desktop sizes, with a screenshot of each.
 //
 //   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data)
 //   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture and pictures/
@@ -10,7 +11,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -33,7 +34,7 @@ const pressesBeforeCheck = [
 ];
 const pressesAfterCheck = [
     ['Space', ' '], ['4', '4'], ['4', '4'], ['Tab', '\\x09'], ['Shift+Tab', '\\x00\\x0f'], ['Enter', '\\x0d'],
-    ['Backspace', '\\x08'], ['F1', '\\x00\\x3b'], ['F11', '\\x00\\x85'], ['Control+a', '\\x01'],
+    ['Backspace', '\\x08'], ['F2', '\\x00\\x3c'], ['F11', '\\x00\\x85'], ['Control+a', '\\x01'],
     ['Home', '\\x00\\x47'], ['Control+PageDown', '\\x00\\x76'], ['Delete', '\\x00\\x53'], ['6', '6'],
     ['Space', ' '], ['Space', ' '], ['2', '2'], ['Control+ArrowRight', '\\x00\\x74'], ['6', '6'],
 ];
@@ -439,6 +440,125 @@ test('on a phone held upright, taps and holds on the keys play as the keyboard d
     await context.close();
 });
 
+// Gamepads, scripted: navigator.getGamepads() gives the pads the test sets
+// (a pad of the standard layout: the buttons pressed and the left stick), and
+// the page hears of the first as a browser tells it, by gamepadconnected.
+async function newPadPage() {
+    const clocked = await newClockedPage({ viewport: desktop });
+    await clocked.context.addInitScript(() => {
+        const pads = [null, null, null, null];
+        Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => pads.slice() });
+        window.setTestPad = (index, state) => {
+            const plugged = state && !pads[index];
+            pads[index] = state && {
+                index, id: 'test pad', connected: true, mapping: 'standard', timestamp: performance.now(),
+                buttons: Array.from({ length: 17 }, (_, n) => {
+                    const pressed = state.buttons.includes(n);
+                    return { pressed, touched: pressed, value: pressed ? 1 : 0 };
+                }),
+                axes: [state.stick?.[0] ?? 0, state.stick?.[1] ?? 0, 0, 0],
+            };
+            if (plugged) window.dispatchEvent(new Event('gamepadconnected'));
+        };
+    });
+    return clocked;
+}
+
+function setPad(page, index, state) {
+    return page.evaluate(([index, state]) => window.setTestPad(index, state), [index, state]);
+}
+
+// Two animation frames: the page has polled the pads at least once since.
+function polled(page) {
+    return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+// A pad's state from `start` for `heldFor` milliseconds of the test clock,
+// then `after` (by default nothing pressed); the characters it typed.
+async function padHold(page, index, state, start, heldFor, after = { buttons: [] }) {
+    const before = await typedSoFar(page);
+    await setClock(page, start);
+    await setPad(page, index, state);
+    await waitUntilIdle(page, before + 1);
+    await setClock(page, start + heldFor);
+    await polled(page);
+    await setPad(page, index, after);
+    await polled(page);
+    await waitUntilIdle(page);
+    return (await typedSoFar(page)) - before;
+}
+
+test('gamepads play as the keyboard does: presses, holds, a second pad, one unplugged, Back ends', async () => {
+    const { context, page } = await newPadPage();
+    await openPage(page);
+    let keys = '';
+    let clock = 1000;
+    // South, west, the D-pad, the stick inside and past its dead zone, the
+    // shoulders and the triggers: each once, pressed for less than the delay.
+    for (const [what, state, character] of [
+        ['south', { buttons: [0] }, ' '], ['west', { buttons: [2] }, 't'], ['D-pad up', { buttons: [12] }, '5'],
+        ['D-pad up, the stick inside its dead zone', { buttons: [12], stick: [0.33, -0.33] }, '5'],
+        ['the stick right', { buttons: [], stick: [1, 0] }, '1'], ['the stick down', { buttons: [], stick: [0, 0.9] }, '6'],
+        ['the left shoulder', { buttons: [4] }, '3'], ['the right trigger', { buttons: [7] }, '4'],
+    ]) {
+        assert.equal(await padHold(page, 0, state, clock, 100), 1, `${what} should type ${character} once`);
+        keys += character;
+        clock += 5000;
+    }
+    await assertShowsKeys(page, keys, 'after the presses');
+
+    // One character at once, one more at 500 ms, then one every 50 ms.
+    for (const [button, character, heldFor, count] of [[15, '1', 499, 1], [14, '2', 500, 2], [13, '6', 1000, 12]]) {
+        assert.equal(await padHold(page, 0, { buttons: [button] }, clock, heldFor), count,
+            `button ${button} held for ${heldFor} ms`);
+        keys += character.repeat(count);
+        clock += 5000;
+    }
+
+    // A second pad plays beside the first: each holds its own.
+    await setPad(page, 1, { buttons: [] });
+    assert.equal(await padHold(page, 1, { buttons: [6] }, clock, 100), 1, 'the left trigger on the second pad');
+    keys += '3';
+    clock += 5000;
+    let before = await typedSoFar(page);
+    await setClock(page, clock);
+    await setPad(page, 0, { buttons: [5] });
+    await setPad(page, 1, { buttons: [5] });
+    await waitUntilIdle(page, before + 2);
+    await setClock(page, clock + 500);
+    await polled(page);
+    await setPad(page, 0, { buttons: [] });
+    await setPad(page, 1, { buttons: [] });
+    await polled(page);
+    await waitUntilIdle(page);
+    assert.equal((await typedSoFar(page)) - before, 4, 'a shoulder held on two pads repeats on each');
+    keys += '4444';
+    clock += 5000;
+
+    // Unplugged with a direction held, the second pad types no more.
+    before = await typedSoFar(page);
+    await setClock(page, clock);
+    await setPad(page, 1, { buttons: [15] });
+    await waitUntilIdle(page, before + 1);
+    await setPad(page, 1, null);
+    await polled(page);
+    await setClock(page, clock + 2000);
+    await polled(page);
+    await waitUntilIdle(page);
+    assert.equal((await typedSoFar(page)) - before, 1, 'a pad unplugged while held should type no more');
+    // Plugged in again with the same direction held: a press of its own,
+    // not the repeats of the hold before.
+    assert.equal(await padHold(page, 1, { buttons: [15] }, clock + 2000, 100), 1, 'the pad plugged in again');
+    keys += '11';
+    await assertShowsKeys(page, keys, 'after the holds and the second pad');
+    assert.equal(await page.locator('#messages').isVisible(), false, 'the page shows messages');
+
+    // Back is Esc: the end.
+    await setPad(page, 1, { buttons: [8] });
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    await context.close();
+});
+
 test('on a phone lying on its side, the other keys, full screen and the end', async () => {
     const { context, page } = await newPhonePage(phones.landscape);
     await openPage(page);
@@ -504,6 +624,7 @@ test('on a phone the end is apart from the keys and asks; on its side the whole 
                 `${name}: the page is ${fits.width} x ${fits.height}`);
             for (const [what, locator] of [['the title', page.locator('h1')], ['the help', control(page, 'Keys and help')],
                 ['the screenshot button', control(page, 'Save a screenshot')], ['the end', control(page, 'end the demo')],
+                ['the record button', control(page, 'Record')], ['the open button', control(page, 'Open a recording…')],
                 ['the version', page.locator('footer')]]) {
                 const box = await locator.boundingBox();
                 assert.ok(box && box.y >= 0 && box.y + box.height <= viewport.height + 0.5 &&
@@ -663,7 +784,7 @@ test('the keys and the picture neither scroll nor zoom the page, nor open a menu
     assert.equal(await drag(await centreOf(page, 'move down')), 0, 'a drag on a key scrolled the page');
     assert.equal(await drag({ x: canvasBox.x + canvasBox.width / 2, y: canvasBox.y + canvasBox.height - 10 }), 0,
         'a drag on the picture scrolled the page');
-    const tableBox = await page.locator('table').boundingBox();
+    const tableBox = await page.locator('#help table').boundingBox();
     await drag({ x: tableBox.x + 100, y: Math.min(tableBox.y + 40, phones.portrait.height - 20) });
     const scrolled = await page.waitForFunction(() => window.scrollY > 0, null, settle).then(() => true, () => false);
     assert.ok(scrolled, 'a drag on the text did not scroll the page either: the test shows nothing');
@@ -674,5 +795,198 @@ test('the keys and the picture neither scroll nor zoom the page, nor open a menu
     }));
     assert.deepEqual(menuRefused, [true, true], 'a long press opens the menu');
     assert.equal(await page.evaluate(() => getSelection().toString()), '', 'something was selected');
+    await context.close();
+});
+
+// Sessions. Every picture the page draws into the canvas, as a hash of its
+// pixels: the first is the mode being set, then one a frame shown.
+function frameHash(rgba) {
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < rgba.length; ++i) hash = Math.imul(hash ^ rgba[i], 0x01000193) >>> 0;
+    return hash;
+}
+
+async function newWatchedPage() {
+    const context = await browser.newContext({ acceptDownloads: true });
+    await context.addInitScript(`
+        window.framesDrawn = [];
+        const frameHash = ${frameHash.toString()};
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+            window.framesDrawn.push(frameHash(image.data));
+            return put.call(this, image, ...rest);
+        };`);
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    return { context, page };
+}
+
+// Every frame that spritedemo-capture shows for a key file, as hashes.
+function captureFrames(keysFile) {
+    const frames = scratchFolder();
+    const run = spawnSync(captureTool, ['--keys-file', keysFile, '--png', frames], { cwd: picturesFolder, encoding: 'utf8' });
+    assert.equal(run.status, 0, `spritedemo-capture failed: ${run.stderr}`);
+    return readdirSync(frames).filter((name) => name.endsWith('.png')).sort()
+        .map((name) => frameHash(readIndexedPng(readFileSync(path.join(frames, name))).rgba));
+}
+
+function keysFileOf(script, name = 'session.keys') {
+    const file = path.join(scratchFolder(), name);
+    writeFileSync(file, script, 'latin1');
+    return file;
+}
+
+// The page has played the recording to its end: the frames it drew until the
+// keyboard took over are the capture tool's, hash for hash, and it says so.
+async function assertPlaysAsCaptured(page, keysFile, what) {
+    await page.waitForFunction(() => window.Module && window.Module.played, null, { timeout: 60_000 });
+    const expected = captureFrames(keysFile);
+    const played = await page.evaluate(() => window.Module.played.frames);
+    assert.equal(played, expected.length, `${what}: the page showed ${played} frames, the capture tool ${expected.length}`);
+    const drawn = await page.evaluate((count) => window.framesDrawn.slice(1, 1 + count), played);
+    const differing = drawn.findIndex((hash, i) => hash !== expected[i]);
+    assert.equal(differing, -1, `${what}: frame ${differing + 1} of ${played} differs from the capture tool's`);
+    assert.match(await page.locator('#notice').innerText(), /^Live: the keys are yours$/, `${what}: no notice`);
+}
+
+// A session in the notation that the window records: keys read at the polls
+// after pauses, an extended key, the selection's flash, and a pause at the end.
+const windowSession = '33t\\p12; \\p3;1\\x00H5\\p7;\\x00t\\p4;  66\\p20;';
+
+test('a recording opened in the page plays from the start with the capture tool\'s frames, then the keys are the player\'s', async () => {
+    const keysFile = keysFileOf(windowSession, 'from the window.keys');
+    for (const how of ['button', 'drop']) {
+        const { context, page } = await newWatchedPage();
+        await openPage(page);
+        await type(page, [['3', '3'], ['3', '3']]);  // a scene the recording does not start from
+        if (how === 'button') {
+            const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#open').click()]);
+            await chooser.setFiles(keysFile);
+        } else {
+            const bytes = [...readFileSync(keysFile)];
+            await page.evaluate((bytes) => {
+                const dropped = new DataTransfer();
+                dropped.items.add(new File([new Uint8Array(bytes)], 'from the window.keys'));
+                document.getElementById('stage').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dropped }));
+            }, bytes);
+        }
+        await page.waitForFunction(() => document.getElementById('notice').textContent === 'Playing from the window.keys',
+            null, settle);
+        await assertPlaysAsCaptured(page, keysFile, how);
+        // The player takes over from the scene where the recording ended.
+        await type(page, [['1', '1'], ['t', 't']]);
+        assertSamePicture(await canvasPixels(page), captureLastFrame(windowSession + '1t').rgba, `${how}: then live`);
+        assert.equal(await page.locator('#messages').isVisible(), false, `${how}: the page shows messages`);
+        await context.close();
+    }
+});
+
+test('a link with #keys= plays its session; a link that does not parse says why and the demo runs live', async () => {
+    const { context, page } = await newWatchedPage();
+    await page.goto(`${pageAddress}#keys=${encodeURIComponent(windowSession)}`);
+    await assertPlaysAsCaptured(page, keysFileOf(windowSession), 'the link');
+    // A link that ends with Esc, which ends the demo: every frame up to the end.
+    await page.goto(`${pageAddress}#keys=333t%20%5Ce`);
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    const expected = captureFrames(keysFileOf('333t \\e'));
+    assert.deepEqual(await page.evaluate(() => window.framesDrawn.slice(1)), expected, 'the frames of #keys=333t%20%5Ce');
+
+    for (const [hash, why] of [
+        ['12%5Cq', 'Cannot play the link: unknown escape \\q; the demo runs live.'],
+        ['%3Cimg%20src%3Dx%3E%5Cx4', 'Cannot play the link: \\x needs two hex digits; the demo runs live.'],
+        ['%E0%A4%A', 'Cannot play the link: its keys are not percent-encoded text; the demo runs live.'],
+    ]) {
+        await page.goto(`${pageAddress}#keys=${hash}`);
+        await page.waitForFunction(() => document.body.dataset.state === 'running', null, settle);
+        await waitUntilIdle(page);
+        assert.equal(await page.locator('#messages').textContent(), why + '\n', `#keys=${hash}`);
+        assert.equal(await page.locator('#messages img').count(), 0, `#keys=${hash} made HTML`);
+        assertSamePicture(await canvasPixels(page), captureLastFrame('').rgba, `#keys=${hash}: the start`);
+        await type(page, [['3', '3'], ['t', 't']]);
+        assertSamePicture(await canvasPixels(page), captureLastFrame('3t').rgba, `#keys=${hash}: live`);
+    }
+    await context.close();
+});
+
+test('while a recording plays the keyboard is ignored, but Esc ends the demo', async () => {
+    const { context, page } = await newWatchedPage();
+    await page.goto(`${pageAddress}#keys=${encodeURIComponent('3\\p100000;1')}`);
+    await page.waitForFunction(() => document.body.dataset.state === 'running', null, settle);
+    await page.waitForFunction(() => window.Module.progress && window.Module.progress.charactersRead === 1, null, settle);
+    for (const key of ['3', 't', 'Space', 'ArrowUp']) await page.keyboard.press(key);
+    await page.locator('[data-key="1"]').dispatchEvent('click');  // an on-screen key
+    await framesDrawn(page, 5);
+    const progress = await page.evaluate(() => window.Module.progress);
+    assert.equal(progress.charactersRead, 1, 'a key of the keyboard reached the program while the recording played');
+    assert.equal(await page.locator('#notice').innerText(), 'Playing the link');
+    assertSamePicture(await canvasPixels(page), captureLastFrame('3').rgba, 'while it plays');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    await context.close();
+});
+
+test('a recording made in the page plays in the capture tool and through its link with the same frames', async () => {
+    const { context, page } = await newWatchedPage();
+    await openPage(page);
+    await type(page, [['3', '3'], ['t', 't']]);  // before the recording: brought back one a poll
+    const typed = await typedSoFar(page);
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
+    assert.equal(await page.locator('#record').getAttribute('aria-pressed'), 'true');
+    await type(page, [['1', '1'], ['Space', ' '], ['5', '5']]);
+    await framesDrawn(page, 10);
+    await type(page, [['ArrowLeft', '\\x00\\x4b'], ['4', '4']]);
+    const [download] = await Promise.all([page.waitForEvent('download', settle), page.locator('#record').click()]);
+    await waitUntilIdle(page);
+    assert.equal(await typedSoFar(page), typed + 6, 'F9 or the button reached the program');
+    assert.equal(await page.locator('#rec-mark').isHidden(), true);
+    assert.match(download.suggestedFilename(), /^spritedemo-\d{8}-\d{6}-\d{3}\.keys$/);
+    assert.equal(await page.locator('#saved').innerText(), `Recording downloaded as ${download.suggestedFilename()}.`);
+    const script = readFileSync(await download.path(), 'latin1');
+    assert.match(script, /^3t\\p\d+;1\\p\d+; \\p\d+;5\\p\d+;\\x00K\\p\d+;4\\p\d+;$/, 'the recording');
+
+    // In the capture tool, its last frame is the scene the recording ended at.
+    const keysFile = keysFileOf(script);
+    assertSamePicture(await canvasPixels(page), captureLastFrame(script).rgba, 'the scene recorded');
+    // Its link plays it in the page, frame for frame as the capture tool shows it.
+    const link = await page.locator('#recording-link').getAttribute('href');
+    assert.equal(decodeURIComponent(new URL(link).hash.slice('#keys='.length)), script);
+    await page.goto(link);
+    await assertPlaysAsCaptured(page, keysFile, 'the link of the recording');
+    await context.close();
+});
+
+test('notices stand over the picture, never in it; F1 shows and hides the card of the keys', async () => {
+    const { context, page } = await newWatchedPage();
+    await openPage(page);
+    await type(page, [['3', '3']]);
+    const shown = await canvasPixels(page);
+    const typed = await typedSoFar(page);
+    const [download] = await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F12')]);
+    assert.equal(await page.locator('#notice').innerText(), `Screenshot saved: ${download.suggestedFilename()}`);
+    assert.equal(await page.locator('#notice').isVisible(), true);
+    const screenshot = readIndexedPng(readFileSync(await download.path()));
+    assert.ok(Buffer.from(screenshot.rgba).equals(Buffer.from(captureLastFrame('3').rgba)), 'the screenshot holds the notice');
+    // About two seconds, counted by the page's clock.
+    const started = Date.now();
+    await page.waitForFunction(() => document.getElementById('notice').hidden, null, settle);
+    assert.ok(Date.now() - started >= 1000, 'the notice went at once');
+
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
+    assert.equal(await page.locator('#rec-mark').isVisible(), true);
+    await page.keyboard.press('F1');
+    const card = page.locator('#key-card');
+    assert.equal(await card.isVisible(), true, 'F1 shows no card');
+    const cardText = await card.innerText();
+    for (const key of ['Esc', 'Space', 'F1', 'F9', 'F12', 'Alt', 'Enter']) assert.ok(cardText.includes(key), `the card has no ${key}`);
+    await framesDrawn(page, 3);
+    assertSamePicture(await canvasPixels(page), shown, 'the canvas under the notices');
+    await page.screenshot({ path: path.join(screenshotFolder, 'desktop-key-card.png') });
+    await page.keyboard.press('F1');
+    assert.equal(await card.isHidden(), true, 'F1 again leaves the card');
+    await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F9')]);
+    await waitUntilIdle(page);
+    assert.equal(await typedSoFar(page), typed, 'F1, F9 or F12 reached the program');
     await context.close();
 });

@@ -7,21 +7,6 @@
 
 namespace {
 
-TEST(CanvasColours, SixBitComponentsSpreadOverEightBits)
-{
-    EXPECT_EQ(web::expandComponent(0), 0);
-    EXPECT_EQ(web::expandComponent(63), 255);
-    EXPECT_EQ(web::expandComponent(32), 130);
-    EXPECT_EQ(web::expandComponent(15), 60);
-    EXPECT_EQ(web::expandComponent(16), 65);
-    // The DAC keeps only the low 6 bits.
-    EXPECT_EQ(web::expandComponent(0x40 | 5), web::expandComponent(5));
-    for (int c = 1; c < 64; ++c) {
-        EXPECT_GT(web::expandComponent(static_cast<std::uint8_t>(c)),
-                  web::expandComponent(static_cast<std::uint8_t>(c - 1)));
-    }
-}
-
 TEST(CanvasColours, EachPixelTakesTheColourOfItsIndexOpaque)
 {
     web::Palette registers{};
@@ -39,9 +24,9 @@ TEST(CanvasColours, EachPixelTakesTheColourOfItsIndexOpaque)
     for (std::size_t i = 0; i < web::pictureBytes; ++i) {
         const std::uint8_t index = pixels[i];
         const std::uint8_t* out = canvas->data() + i * 4;
-        ASSERT_EQ(out[0], web::expandComponent(registers[index * 3])) << "pixel " << i;
-        ASSERT_EQ(out[1], web::expandComponent(registers[index * 3 + 1])) << "pixel " << i;
-        ASSERT_EQ(out[2], web::expandComponent(registers[index * 3 + 2])) << "pixel " << i;
+        ASSERT_EQ(out[0], platform::expandComponent(registers[index * 3])) << "pixel " << i;
+        ASSERT_EQ(out[1], platform::expandComponent(registers[index * 3 + 1])) << "pixel " << i;
+        ASSERT_EQ(out[2], platform::expandComponent(registers[index * 3 + 2])) << "pixel " << i;
         ASSERT_EQ(out[3], 255) << "pixel " << i;
     }
 }

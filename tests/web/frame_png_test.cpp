@@ -2,8 +2,8 @@
 // with libspng give the same indices and palette.
 #include "platform/web/frame_png.h"
 
-#include "image.h"
-#include "png.h"
+#include "platform/picture_file/image.h"
+#include "platform/picture_file/png.h"
 #include "support/picture_files.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ TEST(FramePng, DecodesToTheCaptureToolsFrame)
     for (const auto& [name, frame] : {std::pair{"every index", &plain}, {"black", &black}, {"index 255 white", &white}}) {
         SCOPED_TRACE(name);
         auto ours = decodePng(web::framePng(frame->pixels.data(), &frame->registers));
-        auto capture = decodePng(capture::encodePng(capture::scaledFrame(frame->pixels.data(), frame->registers, 1)));
+        auto capture =
+            decodePng(picture_file::encodePng(picture_file::scaledFrame(frame->pixels.data(), frame->registers, 1)));
         ASSERT_EQ(ours.fault, "");
         ASSERT_EQ(capture.fault, "");
         EXPECT_EQ(ours.width, 320U);

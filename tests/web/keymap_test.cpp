@@ -132,8 +132,8 @@ void PrintTo(const Meaning& m, std::ostream* out) { *out << m.name; }
 
 class PageKeyMeaningTest : public testing::TestWithParam<Meaning> {};
 
-// What the page does with a few keys, through the rules: its own keys, F9
-// for the program (the page does not record), and Meta left to the system
+// What the page does with a few keys, through the rules: its own keys (F9
+// records, F1 shows the card of the keys), and Meta left to the system
 // and the browser.
 TEST_P(PageKeyMeaningTest, IsTakenByTheConsoleOrThePageOrLeftToTheBrowser)
 {
@@ -151,7 +151,9 @@ TEST_P(PageKeyMeaningTest, IsTakenByTheConsoleOrThePageOrLeftToTheBrowser)
 INSTANTIATE_TEST_SUITE_P(Page, PageKeyMeaningTest, testing::Values(
     Meaning{"F12", "F12", "F12", {}, KeyAction::screenshot, {}},
     Meaning{"F12Held", "F12", "F12", {.repeat = true}, KeyAction::held, {}},
-    Meaning{"F9GoesToTheProgram", "F9", "F9", {}, KeyAction::keystrokes, {0, 67}},
+    Meaning{"F9Records", "F9", "F9", {}, KeyAction::toggleRecording, {}},
+    Meaning{"F1ShowsTheCard", "F1", "F1", {}, KeyAction::toggleKeyCard, {}},
+    Meaning{"F2GoesToTheProgram", "F2", "F2", {}, KeyAction::keystrokes, {0, 60}},
     Meaning{"CtrlRight", "ArrowRight", "ArrowRight", ctrl, KeyAction::keystrokes, {0, 116}},
     Meaning{"CtrlDigit", "1", "Digit1", ctrl, KeyAction::keystrokes, {'1'}},
     Meaning{"CtrlC", "c", "KeyC", ctrl, KeyAction::programBreak, {}},

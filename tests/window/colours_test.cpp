@@ -7,18 +7,6 @@
 
 namespace {
 
-TEST(ColoursTest, ComponentsSpreadFromSixBitsToEight)
-{
-    struct Case {
-        std::uint8_t component;
-        std::uint8_t expected;
-    };
-    for (Case c : {Case{0, 0}, Case{1, 4}, Case{15, 60}, Case{16, 65}, Case{32, 130}, Case{62, 251}, Case{63, 255},
-                   Case{64, 0}, Case{0xFF, 255}, Case{0x80 | 21, 85}}) {
-        EXPECT_EQ(window::expandComponent(c.component), c.expected) << int(c.component);
-    }
-}
-
 TEST(ColoursTest, EachRegisterBecomesOpaqueArgb)
 {
     window::Palette registers{};
@@ -29,9 +17,9 @@ TEST(ColoursTest, EachRegisterBecomesOpaqueArgb)
     }
     window::ArgbColours colours = window::argbColours(&registers);
     for (int i = 0; i < 256; ++i) {
-        std::uint32_t red = window::expandComponent(static_cast<std::uint8_t>(i & 63));
-        std::uint32_t green = window::expandComponent(static_cast<std::uint8_t>((i >> 2) & 63));
-        std::uint32_t blue = window::expandComponent(static_cast<std::uint8_t>(63 - (i & 63)));
+        std::uint32_t red = platform::expandComponent(static_cast<std::uint8_t>(i & 63));
+        std::uint32_t green = platform::expandComponent(static_cast<std::uint8_t>((i >> 2) & 63));
+        std::uint32_t blue = platform::expandComponent(static_cast<std::uint8_t>(63 - (i & 63)));
         EXPECT_EQ(colours[i], 0xFF000000u | red << 16 | green << 8 | blue) << i;
     }
     EXPECT_EQ(colours[63], 0xFFFF3C00u);  // 63, 15, 0

@@ -235,7 +235,7 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
     window::notePollWithoutKey(&kept);
     window::noteKeyRead(&kept, ' ');
     window::toggleRecording(&kept);
-    EXPECT_FALSE(kept.recording);
+    EXPECT_FALSE(kept.recorder.recording);
     ASSERT_TRUE(kept.unwritten);
     std::string script = *kept.unwritten;
     EXPECT_EQ(script.substr(0, 1), "1");
@@ -246,18 +246,18 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
 
     window::toggleRecording(&kept);  // still nowhere to go
     EXPECT_TRUE(kept.unwritten);
-    EXPECT_FALSE(kept.recording);
+    EXPECT_FALSE(kept.recorder.recording);
 
     fs::create_directory(gone);
     window::toggleRecording(&kept);
     EXPECT_FALSE(kept.unwritten);
-    EXPECT_FALSE(kept.recording);
+    EXPECT_FALSE(kept.recorder.recording);
     ASSERT_TRUE(kept.note.starts_with("recording in ")) << kept.note;
     EXPECT_EQ(fileText(kept.note.substr(13)), script);
     EXPECT_EQ(std::distance(fs::directory_iterator(gone), fs::directory_iterator()), 1);
 
     window::toggleRecording(&kept);  // F9 once written: a new recording
-    EXPECT_TRUE(kept.recording);
+    EXPECT_TRUE(kept.recorder.recording);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ of the random key script.
   it with status 0. Started where the pictures are missing it shows each
   line of standard error in a message box, one after the other, and runs
   on.
+- The Windows build of SDL's game controllers plays: the Linux gamepad
+  proof's session (window_pads_test.py) with SDL's virtual pads in a
+  Windows build of the program of its own, ending in the capture tool's
+  frame for the keys they typed. Wine's own joystick layer, which has no
+  pads here, is not what this shows.
 - The zip holds the two programs, the two pictures, README.txt, LICENSE.txt
   and THIRD-PARTY.txt in one folder, spritedemo.exe of the Windows subsystem
   and spritedemo-capture.exe a console program; unpacked into a fresh
@@ -27,6 +32,11 @@ of the random key script.
   import tables, not from what Wine, which has many more, manages to load),
   and carries an icon of 16, 32, 48 and 256 pixels, a version resource of
   the project's version and the manifest that makes UTF-8 its code page.
+- spritedemo.exe --play FILE.keys, and a .keys file dropped on it (its one
+  argument), show frame for frame, as the frame log has them, what the
+  capture tool replays for the file, its name outside any ANSI code page,
+  and then go on live; a file that cannot be played is one line in a
+  message box and status 2, and no window opens.
 - Names outside any ANSI code page: the capture tool reads --keys-file and
   writes --png and --gif in a folder named so; spritedemo.exe run by a
   Windows user of such a name keeps window.ini in that user's APPDATA and
@@ -44,6 +54,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 from PIL import Image
@@ -51,7 +62,9 @@ from PIL import Image
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proof"))
 import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
+import window_pads_test  # noqa: E402  (the Linux gamepad proof)
 from window_test import Failure, until  # noqa: E402
+from window_keep_test import capture_frames, frame_hash  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
 PICTURES = ("obj16.pcx", "obj16bg.pcx")
@@ -100,8 +113,8 @@ class WineDemo(window_test.Demo):
     """spritedemo.exe under Wine, which also keeps an unmapped window of the
     program's name: only a visible one is the program's window."""
 
-    def __init__(self, program, folder, env):
-        super().__init__([WINE, program], folder, env)
+    def __init__(self, program, folder, env, arguments=(), **options):
+        super().__init__([WINE, program, *arguments], folder, env, **options)
 
     def find_window(self):
         windows = visible_windows(self)
@@ -220,6 +233,15 @@ def check_window(program, folder, env, scratch, capture, started_in=None):
         demo.stop()
 
 
+def check_pads(windows, capture, scratch, env, pictures):
+    """The window's gamepads through the Windows build of SDL's game
+    controllers: the native proof's session with SDL's virtual pads, as
+    Wine has no pads of its own to offer."""
+    folder = folder_with_pictures(scratch, "pads", pictures)
+    window_pads_test.check_pads(os.path.join(windows, "spritedemo-virtual-pads.exe"), capture, scratch, folder, env,
+                                start=WineDemo)
+
+
 def check_ending(program, folder, env, display):
     demo = WineDemo(program, folder, env)
     try:
@@ -325,7 +347,7 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
     shots = os.path.join(profile, "Pictures")
     frames = os.path.join(scratch, "odd-user-expected")
     subprocess.run([capture, "--keys", "3t", "--png", frames], cwd=pictures, capture_output=True, check=True)
-    expected = Image.open(os.path.join(frames, sorted(os.listdir(frames))[-1])).convert("RGB")
+    expected = frame_hash(os.path.join(frames, sorted(os.listdir(frames))[-1]))
     window_ini = os.path.join(profile, "AppData", "Roaming", "spritedemo", "window.ini")
     folder = folder_with_pictures(scratch, "odd-user", pictures)
 
@@ -335,8 +357,9 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
     def session(demo):
         demo.keys(["F9", "3", "t"])
         until("the recording to begin", lambda: "recording" in demo.xdotool("getwindowname", demo.window).stdout)
-        # Both keys shown before the screenshot, which the recording must end on.
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        # Both keys shown before the screenshot, which the recording must end
+        # on. Seen in the frame log: over the picture stands the recording mark.
+        until("the frame after 3t", lambda: demo.frames_shown()[-1:] == [expected])
         demo.keys(["F12"])
         until("the screenshot", lambda: kept(".png"))
         demo.keys(["F9"])
@@ -361,6 +384,59 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
           "message, and the recording replays to the screenshot" % USER_NAME)
 
 
+def check_playback(program, folder, env, scratch, capture):
+    """A recording played by --play and by a file dropped on the program."""
+    keys = os.path.join(scratch, ODD_NAME + ".keys")
+    with open(keys, "w", encoding="utf-8") as script:
+        script.write("1 3\\p20;t\\x00\\x74\\p10; 5\\p30;")
+    replay = [frame_hash(p) for p in capture_frames(capture, folder, scratch, "play-replay", keys_file=keys)]
+    for how, arguments in (("--play", ["--play", windows_path(keys)]), ("dropped on it", [windows_path(keys)])):
+        demo = WineDemo(program, folder, env, arguments)
+        try:
+            until("the title to say it is live (%s)" % how,
+                  lambda: demo.xdotool("getwindowname", demo.window).stdout.strip()
+                  == "spritedemo - %s.keys played, live" % ODD_NAME, timeout=60)
+            shown = demo.frames_shown()
+            if shown[:len(replay)] != replay or any(frame != replay[-1] for frame in shown[len(replay):]):
+                raise Failure("%s: the window's %d frames are not the capture tool's %d of the replay"
+                              % (how, len(shown), len(replay)))
+            demo.keys(["Escape"])
+            window_test.check_ended(demo, "Esc after a playback " + how)
+        finally:
+            demo.stop()
+        print("ok: %s: the window showed the capture tool's %d frames of %s.keys, then went on live"
+              % (how, len(replay), ODD_NAME))
+
+    bad = os.path.join(scratch, "bad.keys")
+    with open(bad, "w") as script:
+        script.write("13\\q")
+    log = os.path.join(scratch, "bad-frames.log")
+    err_path = os.path.join(scratch, "bad-stderr.txt")
+    with open(err_path, "w") as err:
+        process = subprocess.Popen([WINE, program, windows_path(bad)], cwd=folder, stdout=subprocess.DEVNULL,
+                                   stderr=err, env=dict(env, SPRITEDEMO_FRAME_LOG=log))
+    try:
+        line = "spritedemo: cannot play bad.keys: unknown escape \\q"
+        until("the line on standard error", lambda: open(err_path).read().replace("\r\n", "\n") == line + "\n")
+        found = lambda: run_xdotool(env, "search", "--onlyvisible", "--pid", str(process.pid), "--name", "^spritedemo")  # noqa: E731
+        box = until("the message box", found)
+        run_xdotool(env, "windowfocus", box)
+        run_xdotool(env, "key", "--window", box, "Return")
+        status = process.wait(timeout=window_test.WAIT)
+        if status != 2 or os.path.exists(log):
+            raise Failure("a file that cannot be played: status %d, %s" % (status, "a window opened" if os.path.exists(log) else "no window"))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    print("ok: a file that cannot be played: one line in a message box, status 2, no window")
+
+
+def run_xdotool(env, *arguments):
+    found = subprocess.run([window_test.XDOTOOL, *arguments], env=env, capture_output=True, text=True).stdout.split()
+    return found[0] if found else None
+
+
 def windows_of(demo):
     """The program's windows by size: its main window and its message boxes."""
     sizes = {}
@@ -377,7 +453,8 @@ def check_message_boxes(program, scratch, env, capture):
     folder = os.path.join(scratch, "no-pictures")
     os.makedirs(folder)
     linux = subprocess.run([capture, "--keys", "\\e"], cwd=folder, capture_output=True, text=True)
-    problems = linux.stderr.splitlines()
+    # The program's own lines, not the tool's note that it kept no frames.
+    problems = [line for line in linux.stderr.splitlines() if line.startswith("spritedemo: ")]
     if len(problems) != 2:
         raise Failure("the Linux capture tool wrote %r without pictures" % linux.stderr)
     # First the folders it looked in: this one and the program's.
@@ -396,9 +473,19 @@ def check_message_boxes(program, scratch, env, capture):
                          lambda: demo.stderr().replace("\r\n", "\n").splitlines()[:count] == lines[:count])
             if not told:
                 raise Failure("standard error: %r" % demo.stderr())
-            demo.xdotool("windowfocus", box)
-            demo.xdotool("key", "--window", box, "Return")
-            until("message box %d to go" % count, lambda: box not in windows_of(demo))
+            # A box mapped on a busy machine may not take keys yet: Return
+            # again, to that box alone, until it goes.
+            pressed = [0.0]
+
+            def box_gone():
+                if box not in windows_of(demo):
+                    return True
+                if time.monotonic() - pressed[0] > 2:
+                    demo.xdotool("windowfocus", box)
+                    demo.xdotool("key", "--window", box, "Return")
+                    pressed[0] = time.monotonic()
+                return False
+            until("message box %d to go" % count, box_gone)
             dismissed.add(box)
         main = [w for w, size in windows_of(demo).items() if size == MAIN_WINDOW]
         if not main:
@@ -599,7 +686,9 @@ def main():
         folder = folder_with_pictures(scratch, "window", pictures)
         check_window(program, folder, env, scratch, capture)
         check_ending(program, folder, env, display)
+        check_playback(program, folder, env, scratch, capture)
         check_message_boxes(program, scratch, env, capture)
+        check_pads(windows, capture, scratch, env, pictures)
 
         unpacked = unpack(zip_path, scratch)
         check_subsystems(unpacked)

@@ -9,6 +9,9 @@
 
 namespace capture {
 
+using picture_file::frameHeight;
+using picture_file::frameWidth;
+
 namespace {
 
 // giflib's output: the bytes go on the end of the encoder's `out`. An
@@ -36,7 +39,7 @@ struct ColourMapFree {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-std::unique_ptr<ColorMapObject, ColourMapFree> colourMap(const Palette& palette)
+std::unique_ptr<ColorMapObject, ColourMapFree> colourMap(const picture_file::Palette& palette)
 {
     GifColorType colours[256];
     for (std::size_t i = 0; i < 256; ++i) colours[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
@@ -102,7 +105,7 @@ void GifFileCloser::operator()(GifFileType* file) const
     EGifCloseFile(file, nullptr);
 }
 
-void startGif(GifEncoder* gif, PixelScale scale)
+void startGif(GifEncoder* gif, picture_file::PixelScale scale)
 {
     *gif = GifEncoder{};
     gif->scale = scale;
@@ -111,9 +114,9 @@ void startGif(GifEncoder* gif, PixelScale scale)
     if (!gif->file) throw std::runtime_error(std::string("GIF: ") + GifErrorString(error));
 }
 
-void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& registers)
+void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const picture_file::Palette& registers)
 {
-    Palette palette = widenPalette(registers);
+    picture_file::Palette palette = picture_file::widenPalette(registers);
     if (gif->frames == 0) {
         gif->globalPalette = palette;
         putHeader(gif, colourMap(palette).get());
@@ -146,7 +149,7 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& reg
                                  static_cast<int>(area.width * gif->scale.across),
                                  static_cast<int>(area.height * gif->scale.down), false, localTable.get()));
     gif->lastPixels.assign(pixels, pixels + frameWidth * frameHeight);
-    if (gif->scale == PixelScale(1)) {
+    if (gif->scale == picture_file::PixelScale(1)) {
         // Straight from the frame's rows, in the copy kept of it: giflib
         // masks the indices it is given in place (to the same values here).
         for (std::size_t y = area.y; y < area.y + area.height; ++y) {
@@ -154,7 +157,7 @@ void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& reg
         }
     } else {
         std::vector<std::uint8_t> indices =
-            scaleRegion(pixels, frameWidth, area.x, area.y, area.width, area.height, gif->scale);
+            picture_file::scaleRegion(pixels, frameWidth, area.x, area.y, area.width, area.height, gif->scale);
         check(file, EGifPutLine(file, indices.data(), static_cast<int>(indices.size())));
     }
     gif->lastPalette = palette;

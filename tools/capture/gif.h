@@ -8,7 +8,7 @@
 // changed (one pixel when none did), drawn over the frame before.
 #pragma once
 
-#include "image.h"
+#include "platform/picture_file/image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +27,10 @@ struct GifFileCloser {
 };
 
 struct GifEncoder {
-    PixelScale scale;
+    picture_file::PixelScale scale;
     std::size_t frames = 0;
-    Palette globalPalette{};
-    Palette lastPalette{};
+    picture_file::Palette globalPalette{};
+    picture_file::Palette lastPalette{};
     std::vector<std::uint8_t> lastPixels;  // 320 x 200, unscaled
     // Bytes encoded and not yet taken by the caller.
     std::vector<std::uint8_t> out;
@@ -40,9 +40,9 @@ struct GifEncoder {
 
 // Throws std::runtime_error where giflib fails (it writes only to memory, so
 // only for want of memory).
-void startGif(GifEncoder* gif, PixelScale scale);
+void startGif(GifEncoder* gif, picture_file::PixelScale scale);
 // `pixels` is a 320 x 200 frame.
-void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const Palette& registers);
+void addGifFrame(GifEncoder* gif, const std::uint8_t* pixels, const picture_file::Palette& registers);
 // The trailer (after a header, if no frame came).
 void finishGif(GifEncoder* gif);
 

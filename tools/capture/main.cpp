@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         }
         capture::endProgress(&progress);
         capture::closeRecorder(&recorder);
-    } catch (const capture::OutputError& failure) {
+    } catch (const picture_file::OutputError& failure) {
         capture::endProgress(&progress);
         capture::discardRecorder(&recorder);
         std::fprintf(stderr, "spritedemo-capture: %s\n", failure.what());

@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "image.h"
+#include "platform/picture_file/image.h"
 #include "platform/utf8_path.h"
 
 #include <charconv>
@@ -34,13 +34,13 @@ std::optional<std::uint64_t> number(std::string_view text, std::uint64_t limit)
 }
 
 // K, or W and H apart by an x: each from 1 to largestScale.
-std::optional<PixelScale> pixelScale(std::string_view text)
+std::optional<picture_file::PixelScale> pixelScale(std::string_view text)
 {
     std::size_t times = text.find('x');
-    auto across = number(text.substr(0, times), largestScale);
-    auto down = times == std::string_view::npos ? across : number(text.substr(times + 1), largestScale);
+    auto across = number(text.substr(0, times), picture_file::largestScale);
+    auto down = times == std::string_view::npos ? across : number(text.substr(times + 1), picture_file::largestScale);
     if (!across || !down || *across == 0 || *down == 0) return std::nullopt;
-    return PixelScale{static_cast<std::size_t>(*across), static_cast<std::size_t>(*down)};
+    return picture_file::PixelScale{static_cast<std::size_t>(*across), static_cast<std::size_t>(*down)};
 }
 
 }  // namespace
@@ -94,7 +94,10 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             options.idlePolls = static_cast<std::uint32_t>(*polls);
         } else if (name == "--scale") {
             auto scale = pixelScale(*value);
-            if (!scale) return fail("--scale needs K or WxH, whole numbers from 1 to " + std::to_string(largestScale));
+            if (!scale) {
+                return fail("--scale needs K or WxH, whole numbers from 1 to " +
+                            std::to_string(picture_file::largestScale));
+            }
             options.scale = *scale;
         } else {
             if (value->empty()) return fail(std::string(name) + " needs a path");

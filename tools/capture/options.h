@@ -1,9 +1,9 @@
 // The command line of spritedemo-capture.
 #pragma once
 
-#include "image.h"
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
+#include "platform/picture_file/image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ struct Options {
     std::uint32_t idlePolls = 0;
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
-    PixelScale scale;
+    picture_file::PixelScale scale;
     bool help = false;
 };
 

@@ -1,6 +1,6 @@
 #include "recorder.h"
 
-#include "png.h"
+#include "platform/picture_file/png.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace {
 void writeGifBytes(Recorder* recorder)
 {
     std::vector<std::uint8_t>& bytes = recorder->gif.out;
-    writeOutput(&recorder->gifOutput, bytes.data(), bytes.size());
+    picture_file::writeOutput(&recorder->gifOutput, bytes.data(), bytes.size());
     bytes.clear();
 }
 
@@ -59,21 +59,23 @@ void openRecorder(Recorder* recorder)
         std::error_code failure;
         recorder->madeFolder = std::filesystem::create_directories(*recorder->pngFolder, failure);
         if (failure || !std::filesystem::is_directory(*recorder->pngFolder)) {
-            throw OutputError("cannot make the folder " + recorder->pngFolder->string() +
+            throw picture_file::OutputError("cannot make the folder " + recorder->pngFolder->string() +
                               (failure ? ": " + failure.message() : ": a file of that name is in the way"));
         }
     }
     if (recorder->gifFile) {
-        openOutput(&recorder->gifOutput, *recorder->gifFile);
+        picture_file::openOutput(&recorder->gifOutput, *recorder->gifFile);
         startGif(&recorder->gif, recorder->scale);
     }
 }
 
-void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette& registers)
+void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_file::Palette& registers)
 {
     if (recorder->pngFolder) {
-        std::vector<std::uint8_t> png = encodePng(scaledFrame(pixels, registers, recorder->scale));
-        writeWholeFile(*recorder->pngFolder / pngName(recorder->frames, recorder->nameDigits), png.data(), png.size());
+        std::vector<std::uint8_t> png =
+            picture_file::encodePng(picture_file::scaledFrame(pixels, registers, recorder->scale));
+        const std::filesystem::path name = *recorder->pngFolder / pngName(recorder->frames, recorder->nameDigits);
+        picture_file::writeWholeFile(name, png.data(), png.size());
     }
     if (recorder->gifFile) {
         addGifFrame(&recorder->gif, pixels, registers);
@@ -87,10 +89,10 @@ void closeRecorder(Recorder* recorder)
     if (!recorder->gifFile) return;
     finishGif(&recorder->gif);
     writeGifBytes(recorder);
-    commitOutput(&recorder->gifOutput);
+    picture_file::commitOutput(&recorder->gifOutput);
 }
 
-void discardRecorder(Recorder* recorder) { discardOutput(&recorder->gifOutput); }
+void discardRecorder(Recorder* recorder) { picture_file::discardOutput(&recorder->gifOutput); }
 
 void withdrawFrames(Recorder* recorder)
 {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "gif.h"
-#include "image.h"
-#include "output_file.h"
+#include "platform/picture_file/image.h"
+#include "platform/picture_file/output_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +22,11 @@ namespace capture {
 struct Recorder {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
-    PixelScale scale;
+    picture_file::PixelScale scale;
     std::size_t nameDigits = 4;  // see frameNameDigits
     std::size_t frames = 0;
     bool madeFolder = false;  // the PNG folder was not there before the run
-    OutputFile gifOutput;
+    picture_file::OutputFile gifOutput;
     GifEncoder gif;
 };
 
@@ -48,7 +48,7 @@ constexpr std::uint64_t unknownStepFrames = ~std::uint64_t{0};
 // Makes the PNG folder and opens the GIF. Throws OutputError.
 void openRecorder(Recorder* recorder);
 // One frame: 320 x 200 indices and the colour registers. Throws OutputError.
-void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const Palette& registers);
+void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_file::Palette& registers);
 // Ends the GIF and puts it under its name. Throws OutputError.
 void closeRecorder(Recorder* recorder);
 // After a failure: the GIF begun is removed.

@@ -1,6 +1,6 @@
 #include "signals.h"
 
-#include "output_file.h"
+#include "platform/picture_file/output_file.h"
 
 #include <csignal>
 
@@ -11,7 +11,7 @@ namespace {
 #ifndef _WIN32
 extern "C" void removeAndEnd(int signal)
 {
-    removeTemporaryFiles();
+    picture_file::removeTemporaryFiles();
     // Reset on entry (SA_RESETHAND) and blocked until this returns: raised
     // again, it then ends the process as it would have.
     std::raise(signal);

@@ -13,12 +13,13 @@ struct Command {
     enum class Kind { run, help, version, usage };
     Kind kind = Kind::run;
     std::optional<std::filesystem::path> folder;  // the pictures' folder, when one is named
+    std::optional<std::filesystem::path> play;    // a recording to play back, when one is named
     std::string error;                            // for usage: what was wrong
 };
 
 // --help and --version are answered whatever else is there; otherwise at
-// most one folder, "--" before a folder whose name starts with "-", and any
-// other option is a usage error.
+// most one folder and one --play FILE (or --play=FILE), "--" before a folder
+// whose name starts with "-", and any other option is a usage error.
 Command parseCommandLine(const std::vector<std::string_view>& arguments);
 
 }  // namespace launch

@@ -1,8 +1,11 @@
 // spritedemo, as installed: answers --help and --version, otherwise runs the
 // demo in the folder of its pictures. The demo itself reads no arguments; the
-// folder is chosen here, before it starts.
+// folder is chosen here, before it starts, and a recording to play is handed
+// to the window in SPRITEDEMO_PLAY, as a path that the change of folder
+// leaves meaning the same file.
 #include "command_line.h"
 #include "install_layout.h"
+#include "platform/problem_line.h"
 #include "spritedemo_version.h"
 
 #include <cerrno>
@@ -13,12 +16,17 @@
 
 namespace {
 
-const char* const usageLine = "usage: spritedemo [--help | --version | FOLDER]\n";
+const char* const usageLine = "usage: spritedemo [--help | --version | [--play FILE.keys] [FOLDER]]\n";
 
 const char* const helpText =
     "Perspective-scaled sprites in 320 x 200, 256 colours, in a window.\n"
     "\n"
     "  FOLDER     run with the pictures obj16.pcx and obj16bg.pcx in FOLDER\n"
+    "  --play FILE.keys\n"
+    "             play a recording (F9's, or spritedemo-capture's key text)\n"
+    "             back live, then go on from its last scene with the keyboard;\n"
+    "             while it plays only Esc, closing the window and the window's\n"
+    "             own keys act. A file that cannot be played: status 2\n"
     "  --help     print this and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -32,10 +40,20 @@ const char* const helpText =
     "  t          show the next sprite on it\n"
     "  Space      select the next object (it flashes for one frame)\n"
     "  Esc        quit (so do Ctrl-C and closing the window)\n"
+    "  F1         show / hide the card of every key\n"
     "  Alt+Enter  full screen on and off\n"
     "  F12        save a screenshot (also Print Screen) in the pictures folder\n"
-    "  F9         start / stop recording the keys; spritedemo-capture --keys-file\n"
-    "             replays a recording frame for frame\n"
+    "  F9         start / stop recording the keys; --play shows a recording\n"
+    "             again, and spritedemo-capture --keys-file replays it frame for\n"
+    "             frame\n"
+    "Notices over the picture say what F12 and F9 saved, that F9 records and\n"
+    "what plays; they are never in a screenshot.\n"
+    "Gamepads (any number, plugged in while it runs), as the keys:\n"
+    "  D-pad or left stick right / left / up / down   1 / 2 / 5 / 6\n"
+    "  left / right shoulder or trigger               3 / 4\n"
+    "  south button (A) / west button (X)             Space / t\n"
+    "  Back (Select)                                  Esc\n"
+    "A held control repeats as a held key does.\n"
     "The window's size and place are kept in $XDG_CONFIG_HOME/spritedemo/window.ini.\n"
     "See spritedemo(6) and spritedemo-capture(6).\n";
 
@@ -55,25 +73,36 @@ int main(int argc, char** argv)
         std::printf("spritedemo %s\n", spritedemoVersion);
         return 0;
     case launch::Command::Kind::usage:
-        std::fprintf(stderr, "spritedemo: %s\n%s", command.error.c_str(), usageLine);
+        platform::writeProblemLine(command.error);
+        std::fputs(usageLine, stderr);
         return 2;
     case launch::Command::Kind::run:
         break;
     }
 
+    // Before the change of folder, in which a relative name means another file.
+    if (command.play) {
+        std::error_code failure;
+        std::filesystem::path play = std::filesystem::absolute(*command.play, failure);
+        if (failure || setenv("SPRITEDEMO_PLAY", play.c_str(), 1) != 0) {
+            std::fprintf(stderr, "spritedemo: cannot play %s: %s\n", command.play->c_str(),
+                         (failure ? failure : std::error_code(errno, std::generic_category())).message().c_str());
+            return 2;
+        }
+    }
     launch::PictureFolder chosen = launch::choosePictureFolder(command.folder, ".", data);
     if (chosen.folder.empty()) {
-        std::fprintf(stderr, "spritedemo: %s\n", chosen.problem.c_str());
+        platform::writeProblemLine(chosen.problem);
         return 1;
     }
     if (chosen.folder != "." && chdir(chosen.folder.c_str()) != 0) {
-        std::fprintf(stderr, "spritedemo: cannot enter %s: %s\n", chosen.folder.c_str(), std::strerror(errno));
+        platform::writeProblemLine("cannot enter " + chosen.folder.string() + ": " + std::strerror(errno));
         return 1;
     }
     const std::filesystem::path program = launch::programFile(commandFolder);
     char name[] = "spritedemo";
     char* arguments[] = {name, nullptr};
     execv(program.c_str(), arguments);
-    std::fprintf(stderr, "spritedemo: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    platform::writeProblemLine("cannot start " + program.string() + ": " + std::strerror(errno));
     return 127;
 }

@@ -1,5 +1,5 @@
 // The barrel, the lamp post, the crate, the column and the signpost.
-#include "font.h"
+#include "platform/pixel_font.h"
 #include "objects.h"
 
 #include <cmath>
@@ -202,9 +202,9 @@ std::uint8_t signPixel(const Sign& sign, int x, int y)
 void letterSign(Upright* image, const Sign& sign)
 {
     int width = sign.board.right - sign.board.left;
-    int left = sign.board.left + (width - textWidth(sign.words)) / 2;
-    int top = sign.board.top + (sign.board.bottom - sign.board.top - glyphHeight) / 2;
-    for (Point lit : textPixels(sign.words)) put(image, left + lit.x, top + lit.y, shade(woodRamp, 1));
+    int left = sign.board.left + (width - platform::textWidth(sign.words)) / 2;
+    int top = sign.board.top + (sign.board.bottom - sign.board.top - platform::glyphHeight) / 2;
+    for (platform::GlyphPixel lit : platform::textPixels(sign.words)) put(image, left + lit.x, top + lit.y, shade(woodRamp, 1));
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ void putLittleEndian(std::vector<std::uint8_t>* bytes, std::uint32_t value, int 
 
 }  // namespace
 
-capture::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size)
+picture_file::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size)
 {
-    capture::IndexedImage image;
+    picture_file::IndexedImage image;
     image.width = static_cast<std::size_t>(size);
     image.height = static_cast<std::size_t>(size);
     image.palette = palette;
@@ -72,7 +72,7 @@ bool writeIcons(const std::filesystem::path& folder)
     const Palette palette = makePalette();
     for (int size : iconSizes) {
         std::filesystem::path file = folder / ("spritedemo-" + std::to_string(size) + ".png");
-        if (!pcx::writeFile(file.string(), capture::encodePng(iconImage(tree, palette, size)))) {
+        if (!pcx::writeFile(file.string(), picture_file::encodePng(iconImage(tree, palette, size)))) {
             std::fprintf(stderr, "make-pictures: cannot write %s\n", file.c_str());
             return false;
         }
@@ -109,7 +109,7 @@ bool writeWindowsIcon(const std::filesystem::path& file)
     const Upright tree = drawTree();
     const Palette palette = makePalette();
     std::vector<std::pair<int, std::vector<std::uint8_t>>> images;
-    for (int size : windowsIconSizes) images.emplace_back(size, capture::encodePng(iconImage(tree, palette, size)));
+    for (int size : windowsIconSizes) images.emplace_back(size, picture_file::encodePng(iconImage(tree, palette, size)));
     std::error_code failure;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), failure);
     if (!pcx::writeFile(file.string(), icoFile(images))) {

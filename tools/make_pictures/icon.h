@@ -5,7 +5,7 @@
 #include "canvas.h"
 #include "palette.h"
 
-#include "png.h"
+#include "platform/picture_file/png.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +22,7 @@ inline constexpr int windowsIconSizes[] = {16, 32, 48, 256};
 // The sprite at size x size pixels: each pixel repeated size / 64 times
 // across and down, or below 64 each block of 64 / size pixels as its most
 // common colour (see-through unless at least half of its pixels are not).
-capture::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size);
+picture_file::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size);
 
 // An .ico file of PNG images (which Windows reads from Vista on), one entry
 // per (size, PNG bytes), in that order.

@@ -1,6 +1,6 @@
 #include "legend.h"
 
-#include "font.h"
+#include "platform/pixel_font.h"
 
 namespace pictures {
 
@@ -8,7 +8,7 @@ namespace {
 
 constexpr int keyField = 28;  // wide enough for "Space"
 constexpr int firstLine = legendTop + 1;
-constexpr int secondLine = firstLine + glyphHeight + 1;
+constexpr int secondLine = firstLine + platform::glyphHeight + 1;
 
 constexpr LegendItem items[] = {
     {"1/2", "sideways", {16, firstLine}},  {"3/4", "depth", {122, firstLine}},
@@ -18,7 +18,7 @@ constexpr LegendItem items[] = {
 
 void write(Pixels* picture, std::string_view text, Point at, std::uint8_t colour)
 {
-    for (Point lit : textPixels(text)) putPixel(picture, at.x + lit.x, at.y + lit.y, colour);
+    for (platform::GlyphPixel lit : platform::textPixels(text)) putPixel(picture, at.x + lit.x, at.y + lit.y, colour);
 }
 
 }  // namespace

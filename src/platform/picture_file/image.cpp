@@ -1,10 +1,10 @@
-#include "image.h"
+#include "platform/picture_file/image.h"
 
 #include "platform/colour_registers.h"
 
 #include <algorithm>
 
-namespace capture {
+namespace picture_file {
 
 Palette widenPalette(const Palette& registers)
 {
@@ -40,4 +40,4 @@ IndexedImage scaledFrame(const std::uint8_t* pixels, const Palette& registers, P
     return image;
 }
 
-}  // namespace capture
+}  // namespace picture_file

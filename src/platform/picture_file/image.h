@@ -1,5 +1,4 @@
-// Shared by the capture tool, the icons and the window's screenshots; in the
-// capture namespace, where it was first written.
+// Shared by the capture tool, the icons and the window's screenshots.
 // A shown frame as it goes into a file: palette indices, scaled up by whole
 // pixels, and the palette with its 6-bit components widened to 8 bits.
 #pragma once
@@ -10,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace capture {
+namespace picture_file {
 
 // The frame's size in the unsigned arithmetic of the files' sizes.
 inline constexpr std::size_t frameWidth = platform::pictureWidth;
@@ -49,4 +48,4 @@ std::vector<std::uint8_t> scaleRegion(const std::uint8_t* pixels, std::size_t st
 // A 320 x 200 frame with each pixel repeated as `scale` says.
 IndexedImage scaledFrame(const std::uint8_t* pixels, const Palette& registers, PixelScale scale);
 
-}  // namespace capture
+}  // namespace picture_file

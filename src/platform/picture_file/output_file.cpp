@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "platform/picture_file/output_file.h"
 
 #include "platform/utf8_path.h"
 
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace capture {
+namespace picture_file {
 
 namespace {
 
@@ -181,4 +181,4 @@ void removeTemporaryFiles()
     }
 }
 
-}  // namespace capture
+}  // namespace picture_file

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace capture {
+namespace picture_file {
 
 // What cannot be written, and why: "cannot write x.gif: No space left on device".
 struct OutputError : std::runtime_error {
@@ -43,4 +43,4 @@ void writeWholeFile(const std::filesystem::path& path, const std::uint8_t* bytes
 // calls that a signal handler may make: for a program that a signal ends.
 void removeTemporaryFiles();
 
-}  // namespace capture
+}  // namespace picture_file

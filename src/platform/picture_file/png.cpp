@@ -1,4 +1,4 @@
-#include "png.h"
+#include "platform/picture_file/png.h"
 
 #include <spng.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace capture {
+namespace picture_file {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image, const PngCompress
     return std::vector<std::uint8_t>(first, first + length);
 }
 
-}  // namespace capture
+}  // namespace picture_file

@@ -3,12 +3,12 @@
 // image asks for it.
 #pragma once
 
-#include "image.h"
+#include "platform/picture_file/image.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace capture {
+namespace picture_file {
 
 // How the rows are filtered and deflated.
 struct PngCompression {
@@ -29,4 +29,4 @@ inline constexpr PngCompression filePng{};
 // the picture, std::runtime_error where libspng fails.
 std::vector<std::uint8_t> encodePng(const IndexedImage& image, const PngCompression& compression = filePng);
 
-}  // namespace capture
+}  // namespace picture_file

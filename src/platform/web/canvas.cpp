@@ -6,8 +6,8 @@ void convertFrame(const std::uint8_t* pixels, const Palette* registers, CanvasPi
 {
     std::array<std::array<std::uint8_t, 4>, 256> colours;
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = {expandComponent((*registers)[i * 3]), expandComponent((*registers)[i * 3 + 1]),
-                      expandComponent((*registers)[i * 3 + 2]), 255};
+        colours[i] = {platform::expandComponent((*registers)[i * 3]), platform::expandComponent((*registers)[i * 3 + 1]),
+                      platform::expandComponent((*registers)[i * 3 + 2]), 255};
     }
     std::uint8_t* out = canvas->data();
     for (std::size_t i = 0; i < pictureBytes; ++i, out += 4) {

@@ -14,7 +14,6 @@ using platform::pictureHeight;
 using platform::pictureWidth;
 
 using platform::Palette;
-using platform::expandComponent;
 using CanvasPixels = std::array<std::uint8_t, pictureBytes * 4>;
 
 // The first 64,000 bytes of display memory through the colour registers,

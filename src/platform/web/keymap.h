@@ -11,8 +11,9 @@
 
 namespace web {
 
-// The page takes Alt+Enter, F12 and Print Screen; F9 goes to the program.
-inline constexpr platform::OwnKeys pageOwnKeys{};
+// The page takes Alt+Enter, F12 and Print Screen, F9 to record and F1 for
+// its card of the keys.
+inline constexpr platform::OwnKeys pageOwnKeys{.recording = true, .keyCard = true};
 
 // What a keydown event of the page says, as KeyboardEvent gives it.
 struct PageKey {

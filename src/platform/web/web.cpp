@@ -1,24 +1,25 @@
 // The web backend: mode 13h drawn into the page's canvas, the page's
-// keyboard and on-screen keys as the DOS console, the C heap. Depends on: Emscripten (html5,
-// ASYNCIFY), platform_common.
+// keyboard and on-screen keys as the DOS console (or a script played to it,
+// page_session.h), the C heap. Depends on: Emscripten (html5, ASYNCIFY),
+// platform_common.
 //
 // The program's frame loop runs as it is. Each shown frame is drawn and then
 // the program sleeps until the browser's next animation frame, so every
 // frame stays up for one refresh and the page goes on taking keys.
-#include "platform/colour_registers.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/type_ahead.h"
-#include "platform/vga_palette.h"
+#include "platform/problem_line.h"
 #include "platform/web/canvas.h"
 #include "platform/web/frame_png.h"
+#include "platform/web/gamepad.h"
 #include "platform/web/keymap.h"
+#include "platform/web/page_session.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <array>
-#include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
 
 // Module.canvas is the page's 320 x 200 canvas.
@@ -49,6 +50,10 @@ EM_JS(void, toggleFullScreen, (), {
     if (Module['toggleFullScreen']) Module['toggleFullScreen']();
 });
 
+EM_JS(void, toggleKeyCard, (), {
+    if (Module['toggleKeyCard']) Module['toggleKeyCard']();
+});
+
 // What the page can see of the run: frames shown, characters put into the
 // type-ahead buffer and read from it, and the polls since the last read
 // that found no key.
@@ -61,18 +66,14 @@ namespace web {
 
 namespace {
 
+using platform::Machine;
+
 struct State {
-    std::array<std::uint8_t, platform::displayMemorySize> display{};
-    Palette dac{};
     CanvasPixels canvas{};
-    // The frame last drawn into the canvas, for a screenshot: display memory
-    // may already hold the next one.
-    std::array<std::uint8_t, platform::pictureBytes> shownPixels{};
-    Palette shownDac{};
-    bool graphics = false;
-    bool breakPending = false;
     bool frameSincePoll = false;
-    platform::TypeAhead typeAhead;
+    PageSession session;
+    std::array<platform::Pad, pagePads> gamepads{};
+    platform::Pad screenKeys{};
     unsigned framesShown = 0;
     unsigned charactersTyped = 0;
     unsigned charactersRead = 0;
@@ -81,15 +82,17 @@ struct State {
 
 void report(const State* s) { reportProgress(s->framesShown, s->charactersTyped, s->charactersRead, s->idlePolls); }
 
-void downloadScreenshot(const State* s)
+// The frame last drawn into the canvas: display memory may already hold the
+// next one.
+void downloadScreenshot(const Machine* m)
 {
-    std::vector<std::uint8_t> file = framePng(s->shownPixels.data(), &s->shownDac);
+    std::vector<std::uint8_t> file = framePng(m->shown.pixels.data(), &m->shown.dac);
     downloadPicture(file.data(), file.size());
 }
 
 // A key of the page's keyboard or of its on-screen controls; false when it
 // is left to the browser.
-bool applyPageKey(State* s, const PageKey* key)
+bool applyPageKey(State* s, Machine* m, const PageKey* key)
 {
     using platform::KeyAction;
     platform::KeyMeaning meaning = mapPageKey(key);
@@ -97,21 +100,27 @@ bool applyPageKey(State* s, const PageKey* key)
     case KeyAction::none:
         return false;
     case KeyAction::keystrokes:
-        if (unsigned typed = platform::typeKeystrokes(&s->typeAhead, &meaning)) {
+        if (!typesKeystrokes(&s->session, &meaning, s->framesShown)) break;
+        if (unsigned typed = platform::typeKeystrokes(&m->typeAhead, &meaning)) {
             s->charactersTyped += typed;
             report(s);
         }
         break;
     case KeyAction::programBreak:
-        s->breakPending = true;
+        m->breakPending = true;
         break;
     case KeyAction::toggleFullScreen:
         toggleFullScreen();
         break;
     case KeyAction::screenshot:
-        downloadScreenshot(s);
+        downloadScreenshot(m);
         break;
-    case KeyAction::toggleRecording:  // not one of the page's own keys
+    case KeyAction::toggleRecording:
+        toggleRecording(&s->session);
+        break;
+    case KeyAction::toggleKeyCard:
+        toggleKeyCard();
+        break;
     case KeyAction::held:
         break;
     }
@@ -123,13 +132,13 @@ EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
     PageKey key{event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
                 event->altKey != 0, event->metaKey != 0, event->repeat != 0};
     // When taken, the page must not also scroll, move the focus or the like.
-    return applyPageKey(static_cast<State*>(userData), &key) ? EM_TRUE : EM_FALSE;
+    return applyPageKey(static_cast<State*>(userData), &platform::machine(), &key) ? EM_TRUE : EM_FALSE;
 }
 
 bool listenToKeys(State* s)
 {
     if (emscripten_set_keydown_callback("#canvas", s, EM_FALSE, keyDown) == EMSCRIPTEN_RESULT_SUCCESS) return true;
-    std::fputs("spritedemo: the page has no canvas to take the keys\n", stderr);
+    platform::writeProblemLine("the page has no canvas to take the keys");
     return false;
 }
 
@@ -142,12 +151,34 @@ State& state()
     return instance;
 }
 
-void present(State* s)
+void present(State* s, Machine* m)
 {
-    std::memcpy(s->shownPixels.data(), s->display.data(), platform::pictureBytes);
-    s->shownDac = s->dac;
-    convertFrame(s->display.data(), &s->dac, &s->canvas);
+    platform::keepShownPicture(m);
+    convertFrame(m->display.data(), &m->dac, &s->canvas);
     drawPicture(s->canvas.data(), pictureWidth, pictureHeight);
+}
+
+// What one of the page's gamepads or its on-screen keys hold at `now`, which
+// the page polls each animation frame: a held control repeats as a held key does.
+void typeHeld(State* s, platform::Pad* pad, platform::PadControls held, double now)
+{
+    platform::TypeAhead typed;
+    platform::typeHeldControls(pad, held, pageMilliseconds(now), &typed);
+    // Each keystroke goes where the keyboard's would: while a recording
+    // plays, only Esc, which ends it.
+    bool any = false;
+    for (std::size_t i = 0; i < typed.count; ++i) {
+        platform::KeyMeaning keys;
+        keys.action = platform::KeyAction::keystrokes;
+        keys.count = 1;
+        keys.keystrokes[0] = typed.slots[(typed.oldest + i) % typed.slots.size()];
+        if (!typesKeystrokes(&s->session, &keys, s->framesShown)) continue;
+        if (unsigned count = platform::typeKeystrokes(&platform::machine().typeAhead, &keys)) {
+            s->charactersTyped += count;
+            any = true;
+        }
+    }
+    if (any) report(s);
 }
 
 }  // namespace
@@ -159,43 +190,63 @@ void present(State* s)
 extern "C" EMSCRIPTEN_KEEPALIVE void pressPageKey(const char* key)
 {
     web::PageKey pressed{key, ""};
-    web::applyPageKey(&web::state(), &pressed);
+    web::applyPageKey(&web::state(), &platform::machine(), &pressed);
+}
+
+// Place `index` of navigator.getGamepads(), of the standard layout.
+extern "C" EMSCRIPTEN_KEEPALIVE void holdGamepad(unsigned index, unsigned pressed, int x, int y, double now)
+{
+    auto& s = web::state();
+    if (index < web::pagePads) web::typeHeld(&s, &s.gamepads[index], web::standardPadControls(pressed, x, y), now);
+}
+
+// The on-screen keys held, by their names run together ("1t").
+extern "C" EMSCRIPTEN_KEEPALIVE void holdScreenKeys(const char* keys, double now)
+{
+    auto& s = web::state();
+    web::typeHeld(&s, &s.screenKeys, web::screenKeyControls(keys), now);
 }
 
 // The page's screenshot button: the frame last shown, as F12 takes it.
-extern "C" EMSCRIPTEN_KEEPALIVE void savePageScreenshot() { web::downloadScreenshot(&web::state()); }
+extern "C" EMSCRIPTEN_KEEPALIVE void savePageScreenshot() { web::downloadScreenshot(&platform::machine()); }
+
+// The page's Record button, as F9.
+extern "C" EMSCRIPTEN_KEEPALIVE void togglePageRecording() { web::toggleRecording(&web::state().session); }
+
+// A key script from the page (a file opened, the page's link), a piece at a
+// time, and then played (`play` 1) or only checked; 0 when it does not parse.
+extern "C" EMSCRIPTEN_KEEPALIVE void takePageScript(const char* bytes, std::size_t size)
+{
+    web::takeScriptBytes(&web::state().session, bytes, size);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int playPageScript(int play)
+{
+    return web::playHandedOver(&web::state().session, play != 0) ? 1 : 0;
+}
 
 namespace platform {
 
 using web::state;
 
-void setVideoMode(std::uint8_t mode)
+void videoModeChanged(Machine* m)
 {
     auto& s = state();
-    s.graphics = mode == graphicsMode;
-    if (s.graphics) {
-        s.display.fill(0);
-        s.dac = defaultVgaPalette();
-        web::present(&s);
+    if (inGraphicsMode(m)) {
+        web::present(&s, m);
     } else {
         // What a screenshot then shows is the black canvas.
-        s.shownPixels.fill(0);
-        s.shownDac.fill(0);
+        m->shown.pixels.fill(0);
+        m->shown.dac.fill(0);
         blankPicture();
     }
 }
 
-void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
-{
-    storeColourRegisters(&state().dac, first, count, rgb);
-}
-
-std::uint8_t* displayMemory() { return state().display.data(); }
-
 void frameShown()
 {
     auto& s = state();
-    if (s.graphics) web::present(&s);
+    Machine& m = machine();
+    if (inGraphicsMode(&m)) web::present(&s, &m);
     ++s.framesShown;
     s.frameSincePoll = true;
     web::report(&s);
@@ -205,17 +256,19 @@ void frameShown()
 bool keyWaiting()
 {
     auto& s = state();
+    Machine& m = machine();
     // A loop that polls without showing frames still lets the page run, and
     // sees its later stores into display memory.
     if (!s.frameSincePoll) {
-        if (s.graphics) web::present(&s);
+        if (inGraphicsMode(&m)) web::present(&s, &m);
         waitForAnimationFrame();
     }
     s.frameSincePoll = false;
-    if (s.breakPending) throw ProgramBreak{};
-    bool waiting = characterWaiting(&s.typeAhead);
+    if (m.breakPending) throw ProgramBreak{};
+    bool waiting = web::keyComes(&s.session, &m.typeAhead, s.framesShown);
     if (!waiting) {
         ++s.idlePolls;
+        notePollWithoutKey(&s.session.recorder);
         web::report(&s);
     }
     return waiting;
@@ -224,15 +277,19 @@ bool keyWaiting()
 std::uint8_t readKey()
 {
     auto& s = state();
+    Machine& m = machine();
     for (;;) {
-        if (characterWaiting(&s.typeAhead)) {
+        if (web::keyComes(&s.session, &m.typeAhead, s.framesShown)) {
+            // A key of a script counts as typed as it is read.
+            if (s.session.playback) ++s.charactersTyped;
             ++s.charactersRead;
             s.idlePolls = 0;
+            std::uint8_t character = web::takeKey(&s.session, &m.typeAhead);
             web::report(&s);
-            return takeCharacter(&s.typeAhead);
+            return character;
         }
         // Nothing comes once the keys have been broken off.
-        if (s.breakPending) throw ProgramBreak{};
+        if (m.breakPending) throw ProgramBreak{};
         waitForAnimationFrame();
     }
 }

@@ -1,15 +1,68 @@
 // The Windows program's first steps, before any other static initialiser
 // (the frame buffers' can already report a failed heap request): standard
-// error goes to message boxes, and the program enters its pictures' folder.
+// error goes to message boxes, a recording named on the command line is
+// handed to the window to play, and the program enters its pictures' folder.
 #include "platform/win32/message_boxes.h"
 #include "platform/win32/picture_folder.h"
+#include "platform/win32/play_argument.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
+
+std::string utf8(const wchar_t* text)
+{
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) return {};
+    std::string converted(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, converted.data(), bytes, nullptr, nullptr);
+    converted.pop_back();  // the terminator
+    return converted;
+}
+
+std::vector<std::string> commandArguments()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!words) return arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(utf8(words[i]));
+    LocalFree(words);
+    return arguments;
+}
+
+// As the spritedemo command does on other systems: the window reads the
+// file's name from SPRITEDEMO_PLAY, made absolute before the program
+// changes its folder. A usage error is status 2, as a file that cannot be
+// played is.
+void handOverRecording()
+{
+    platform::PlayArgument request = platform::playArgument(commandArguments());
+    if (!request.error.empty()) {
+        std::fprintf(stderr, "spritedemo: %s\n%s\n", request.error.c_str(), platform::playUsage);
+        std::exit(2);
+    }
+    if (!request.file) return;
+    std::error_code failure;
+    std::filesystem::path file = std::filesystem::absolute(
+        std::filesystem::path(std::u8string(request.file->begin(), request.file->end())), failure);
+    std::u8string name = failure ? std::u8string(request.file->begin(), request.file->end()) : file.u8string();
+    _putenv_s("SPRITEDEMO_PLAY", std::string(name.begin(), name.end()).c_str());
+}
 
 struct WindowsStartup {
     WindowsStartup()
     {
         platform::showErrorOutputInMessageBoxes();
+        handOverRecording();
         platform::enterPictureFolder();
     }
 };

@@ -1,10 +1,10 @@
 #include "platform/win32/picture_folder.h"
 
 #include "install_layout.h"
+#include "platform/problem_line.h"
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -52,8 +52,8 @@ void enterPictureFolder()
         std::filesystem::current_path(own, failure);
         if (!failure) return;
     }
-    std::fprintf(stderr, "spritedemo: obj16.pcx and obj16bg.pcx are neither in %s nor in %s\n",
-                 shown(".").c_str(), own.empty() ? "the program's folder" : shown(own).c_str());
+    writeProblemLine("obj16.pcx and obj16bg.pcx are neither in " + shown(".") + " nor in " +
+                     (own.empty() ? std::string("the program's folder") : shown(own)));
 }
 
 }  // namespace platform

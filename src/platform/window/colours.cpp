@@ -8,9 +8,9 @@ ArgbColours argbColours(const Palette* registers)
 {
     ArgbColours colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        std::uint32_t red = expandComponent((*registers)[i * 3]);
-        std::uint32_t green = expandComponent((*registers)[i * 3 + 1]);
-        std::uint32_t blue = expandComponent((*registers)[i * 3 + 2]);
+        std::uint32_t red = platform::expandComponent((*registers)[i * 3]);
+        std::uint32_t green = platform::expandComponent((*registers)[i * 3 + 1]);
+        std::uint32_t blue = platform::expandComponent((*registers)[i * 3 + 2]);
         colours[i] = 0xFF000000u | (red << 16) | (green << 8) | blue;
     }
     return colours;

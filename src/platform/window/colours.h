@@ -9,7 +9,6 @@
 namespace window {
 
 using platform::Palette;
-using platform::expandComponent;
 using ArgbColours = std::array<std::uint32_t, 256>;
 
 // The 256 colours as opaque 0xAARRGGBB.

@@ -1,5 +1,7 @@
 #include "platform/window/display_check.h"
 
+#include "platform/problem_line.h"
+
 #include <SDL.h>
 
 #include <string_view>
@@ -74,7 +76,7 @@ bool invisibleDriverRefused(const char* chosen, const char* requested)
 
 std::string noWindowLine(const char* display, const char* waylandDisplay, const char* detail)
 {
-    std::string line = "spritedemo: cannot open a window: ";
+    std::string line = platform::problemLine("cannot open a window: ");
     if (set(display) || !set(waylandDisplay)) {
         appendDisplay(&line, "X", "DISPLAY", display);
     } else {
@@ -92,7 +94,7 @@ std::string noWindowLine(const char* display, const char* waylandDisplay, const 
 std::string unusableDriverLine(const DriverRequest& request)
 {
     std::string_view requested = set(request.requested) ? request.requested : "";
-    std::string line = "spritedemo: cannot open a window: SDL_VIDEODRIVER=\"";
+    std::string line = platform::problemLine("cannot open a window: SDL_VIDEODRIVER=\"");
     appendOneLine(&line, request.requested ? request.requested : "");
     line += "\" names no video driver that can be used: ";
     if (!anyAvailable(requested, set(request.available) ? request.available : "")) {

@@ -4,6 +4,7 @@
 // handler of protocol errors calls exit too, from inside Xlib.
 #include "platform/window/display_lost.h"
 
+#include "platform/problem_line.h"
 #include "platform/window/keep_session.h"
 
 #include <SDL_syswm.h>
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
@@ -38,9 +40,9 @@ int displayLost(Display* display)
     // Files need no display: what is kept goes first.
     finishSession();
     const char* name = display ? XDisplayString(display) : nullptr;
-    say("spritedemo: the X display \"");
-    say(name ? name : "");
-    say("\" was lost (the X server ended or the connection to it broke)\n");
+    const std::string line = platform::problemLine(std::string("the X display \"") + (name ? name : "") +
+                                                   "\" was lost (the X server ended or the connection to it broke)\n");
+    say(line.c_str());
     _exit(1);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/window/keep_session.h"
 
+#include "platform/problem_line.h"
 #include "platform/window/frame_log.h"
 #include "platform/window/kept_files.h"
 #include "platform/window/title.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -20,8 +20,8 @@ KeptSession* atExit = nullptr;
 
 // Written, or kept in memory for F9 to try again (and the end of the
 // program): a session is not thrown away because the disk was full. The
-// failure, when it was not written.
-std::string writeRecording(KeptSession* kept, std::string script)
+// Where it went, or why it did not.
+Kept writeRecording(KeptSession* kept, std::string script)
 {
     Kept file = keepRecording(script);
     if (file.failure.empty()) {
@@ -32,15 +32,7 @@ std::string writeRecording(KeptSession* kept, std::string script)
         kept->unwritten = std::move(script);
         kept->note = "recording kept, not written: " + file.failure + "; F9 tries again";
     }
-    return file.failure;
-}
-
-void finishRecording(KeptSession* kept)
-{
-    kept->recording = false;
-    std::string script = platform::writtenScript(kept->recorded);
-    kept->recorded = {};
-    writeRecording(kept, script);
+    return file;
 }
 
 bool onSomeDisplay(const WindowPlace& place)
@@ -60,13 +52,10 @@ void finishSession()
 {
     KeptSession* kept = std::exchange(atExit, nullptr);
     if (!kept) return;
-    if (kept->recording) {
-        kept->recording = false;
-        kept->unwritten = platform::writtenScript(kept->recorded);
-    }
+    if (kept->recorder.recording) kept->unwritten = platform::stopRecording(&kept->recorder);
     if (kept->unwritten) {
-        std::string failure = writeRecording(kept, *kept->unwritten);
-        if (!failure.empty()) std::fprintf(stderr, "spritedemo: the recording is lost: %s\n", failure.c_str());
+        std::string failure = writeRecording(kept, *kept->unwritten).failure;
+        if (!failure.empty()) platform::writeProblemLine("the recording is lost: " + failure);
     }
     if (kept->placeFile && kept->place.width > 0) writeWindowFile(*kept->placeFile, kept->place);
 }
@@ -79,7 +68,7 @@ WindowPlace rememberedPlace(KeptSession* kept, Size defaultSize)
     if (auto folder = settingsFolder(&why)) {
         kept->placeFile = *folder / "window.ini";
     } else {
-        std::fprintf(stderr, "spritedemo: the window is not remembered: %s\n", why.c_str());
+        platform::writeProblemLine("the window is not remembered: " + why);
     }
     bool mayReplace = true;
     std::optional<WindowPlace> read = kept->placeFile ? readWindowFile(*kept->placeFile, &mayReplace) : std::nullopt;
@@ -112,7 +101,7 @@ void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen)
     kept->place = keptPlace(kept->place, seen);
 }
 
-void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers)
+Kept takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers)
 {
     Kept file = keepScreenshot(pixels, registers);
     if (file.failure.empty()) {
@@ -121,38 +110,32 @@ void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platfor
     } else {
         kept->note = "no screenshot: " + file.failure;
     }
+    return file;
 }
 
-void toggleRecording(KeptSession* kept)
+Kept toggleRecording(KeptSession* kept)
 {
-    if (kept->recording) {
-        finishRecording(kept);
-        return;
-    }
-    if (kept->unwritten) {
-        writeRecording(kept, *kept->unwritten);
-        return;
-    }
-    kept->recording = true;
-    kept->recorded = {platform::writtenScript(kept->keysSinceStart), 0};
+    if (kept->recorder.recording) return writeRecording(kept, platform::stopRecording(&kept->recorder));
+    if (kept->unwritten) return writeRecording(kept, *kept->unwritten);
+    platform::startRecording(&kept->recorder);
     kept->note.clear();
     logEvent("recording");
+    return {};
 }
 
 void notePollWithoutKey(KeptSession* kept)
 {
-    if (kept->recording) platform::notePollWithoutKey(&kept->recorded);
+    platform::notePollWithoutKey(&kept->recorder);
 }
 
 void noteKeyRead(KeptSession* kept, std::uint8_t character)
 {
-    platform::noteKeyRead(&kept->keysSinceStart, character);
-    if (kept->recording) platform::noteKeyRead(&kept->recorded, character);
+    platform::noteKeyRead(&kept->recorder, character);
 }
 
 std::string sessionTitle(const std::vector<std::string>& problems, const KeptSession& kept)
 {
-    return windowTitle(problems, kept.recording, kept.note);
+    return windowTitle(problems, kept.recorder.recording, kept.note);
 }
 
 }  // namespace window

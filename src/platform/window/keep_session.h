@@ -1,17 +1,14 @@
 // What the window keeps of a session for the user: screenshots (F12, Print
 // Screen), recordings of the keys (F9) and its own size and place, which the
 // next start finds again. All of it beneath the program, which never sees
-// these keys; the recording sees every poll the program makes.
-//
-// A recording starts from the scene as it was when F9 was pressed: it begins
-// with every key the program had read since it started, one a poll, which
-// bring a fresh start to that scene, and goes on with the keys read each at
-// the poll that read it, \pN; for the N polls between that found none.
+// these keys; the recording (platform/recording.h) sees every poll the
+// program makes.
 #pragma once
 
-#include "platform/key_script.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/window/geometry.h"
+#include "platform/window/kept_files.h"
 #include "platform/window/window_file.h"
 
 #include <SDL.h>
@@ -27,9 +24,7 @@ struct KeptSession {
     WindowPlace place;  // of the window when not full screen, and whether it is
     std::optional<std::filesystem::path> placeFile;
     bool placesWindows = true;  // the system lets a window choose its place (not Wayland)
-    platform::KeyScriptWriter keysSinceStart;  // without pauses
-    bool recording = false;
-    platform::KeyScriptWriter recorded;
+    platform::Recorder recorder;
     std::optional<std::string> unwritten;  // a finished recording that could not be written yet
     std::string note;  // where the last file went, for the title
 };
@@ -49,10 +44,12 @@ void notePlace(KeptSession* kept, SDL_Window* window, bool fullScreen);
 // display may be gone.
 void finishSession();
 
-void takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers);
+// Where it went, or why it did not.
+Kept takeScreenshot(KeptSession* kept, const std::uint8_t* pixels, const platform::Palette& registers);
 // Starts a recording, or ends one and writes it; with a recording that could
-// not be written, tries again to write it.
-void toggleRecording(KeptSession* kept);
+// not be written, tries again to write it. Where it went, or why it did
+// not; neither when a recording starts.
+Kept toggleRecording(KeptSession* kept);
 
 void notePollWithoutKey(KeptSession* kept);
 void noteKeyRead(KeptSession* kept, std::uint8_t character);

@@ -2,9 +2,9 @@
 
 #include "platform/window/user_folders.h"
 
-#include "image.h"
-#include "output_file.h"
-#include "png.h"
+#include "platform/picture_file/image.h"
+#include "platform/picture_file/output_file.h"
+#include "platform/picture_file/png.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -44,9 +44,9 @@ Kept keep(const char* extension, bool numbered, const std::vector<std::uint8_t>&
         std::filesystem::path path = *folder / keptName(now, sequence, extension);
         if (taken(path)) continue;
         try {
-            capture::writeWholeFile(path, bytes.data(), bytes.size());
+            picture_file::writeWholeFile(path, bytes.data(), bytes.size());
             return {path, {}};
-        } catch (const capture::OutputError& failure) {
+        } catch (const picture_file::OutputError& failure) {
             return {path, failure.what()};
         }
     }
@@ -72,7 +72,7 @@ Kept keepScreenshot(const std::uint8_t* pixels, const platform::Palette& registe
 {
     std::vector<std::uint8_t> file;
     try {
-        file = capture::encodePng(capture::scaledFrame(pixels, registers, 1));
+        file = picture_file::encodePng(picture_file::scaledFrame(pixels, registers, 1));
     } catch (const std::exception& failure) {
         return {{}, failure.what()};
     }

@@ -1,9 +1,9 @@
 #include "platform/window/user_folders.h"
 
+#include "platform/problem_line.h"
 #include "platform/utf8_path.h"
 #include "platform/window/small_file.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -41,12 +41,12 @@ std::optional<std::filesystem::path> configHome()
 }
 
 // Said once for each thing wrong, however often a picture is kept.
-void sayOnce(const std::string& line)
+void sayOnce(const std::string& text)
 {
     static std::string said;
-    if (line == said) return;
-    said = line;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    if (text == said) return;
+    said = text;
+    platform::writeProblemLine(text);
 }
 #endif
 
@@ -89,7 +89,7 @@ std::optional<std::filesystem::path> picturesFolder()
         if (file.status == SmallFile::Status::read) {
             if (auto set = picturesFolderIn(file.text, *home)) pictures = set;
         } else if (file.status != SmallFile::Status::missing) {
-            unread = "spritedemo: " + dirs.string() + " is not read: " + file.why;
+            unread = dirs.string() + " is not read: " + file.why;
         }
     }
     std::optional<std::filesystem::path> folder = pictures && isFolder(*pictures) ? pictures : home;

@@ -3,29 +3,33 @@
 //
 // The window opens when the program enters mode 13h and is hidden when it
 // leaves it. Each shown frame stays up for one refresh (pacing.h).
+#include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/vga_palette.h"
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
 #include "platform/window/end_signals.h"
 #include "platform/window/geometry.h"
 #include "platform/window/frame_log.h"
+#include "platform/window/gamepad.h"
 #include "platform/window/held_output.h"
 #include "platform/window/keep_session.h"
 #include "platform/window/key_releases.h"
 #include "platform/window/keymap.h"
+#include "platform/window/notices.h"
 #include "platform/window/pacing.h"
+#include "platform/window/playback.h"
 #include "platform/window/present.h"
 #include "platform/window/title.h"
 #include "platform/problem_line.h"
+#include "platform/console_keys.h"
 
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,19 +37,10 @@ namespace window {
 
 namespace {
 
-using platform::pictureBytes;
-using platform::pictureHeight;
-using platform::pictureWidth;
+using platform::Machine;
 
 struct State {
-    std::array<std::uint8_t, platform::displayMemorySize> display{};
-    Palette dac{};
-    // What the window shows, to tell whether later stores have changed it.
-    std::array<std::uint8_t, pictureBytes> shownPixels{};
-    Palette shownDac{};
-
     bool videoStarted = false;
-    bool graphics = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     PresentTextures textures;
@@ -54,11 +49,11 @@ struct State {
     // which may not have acted on the requests before yet.
     bool fullScreen = false;
     bool redrawWanted = false;
-    bool breakPending = false;
-    platform::TypeAhead typeAhead;
     Pacing pacing;
     std::vector<std::string> problems;  // reported so far, for the title
     KeptSession kept;                    // screenshots, recordings, the window's place
+    Playback playback;                   // a recording played back live
+    Notices notices;                     // over the picture, never in it
 };
 
 // Constructed on first use; the heap needs none of it, so the static
@@ -78,7 +73,7 @@ State& state()
 
 [[noreturn]] void sdlFailed()
 {
-    cannotOpenWindow(std::string("spritedemo: cannot open a window: ") + SDL_GetError());
+    cannotOpenWindow(platform::problemLine(std::string("cannot open a window: ") + SDL_GetError()));
 }
 
 void destroyTextures(State* s);
@@ -101,6 +96,7 @@ void endVideo()
 void startVideo(State* s)
 {
     if (s->videoStarted) return;
+    s->playback = requestedPlayback();  // a file that cannot be played ends it here
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     catchEndSignals();
@@ -124,6 +120,7 @@ void startVideo(State* s)
     if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written, wayland));
     endWhenDisplayIsLost();
     watchKeyReleases();
+    startGamepads();
     std::atexit(endVideo);
     s->videoStarted = true;
 }
@@ -143,7 +140,7 @@ void openWindow(State* s)
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
     WindowPlace place = rememberedPlace(&s->kept, size);
-    s->window = SDL_CreateWindow(sessionTitle(s->problems, s->kept).c_str(), place.x, place.y, place.width, place.height,
+    s->window = SDL_CreateWindow(titleWithPlayback(sessionTitle(s->problems, s->kept), s->playback).c_str(), place.x, place.y, place.width, place.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -187,10 +184,9 @@ bool keptWithinLimit(State* s, Size output)
 }
 
 // Puts display memory, through the colour registers, on the screen.
-void show(State* s)
+void show(State* s, Machine* m)
 {
-    std::memcpy(s->shownPixels.data(), s->display.data(), pictureBytes);
-    s->shownDac = s->dac;
+    platform::keepShownPicture(m);
     s->redrawWanted = false;
 
     Size output;
@@ -199,7 +195,8 @@ void show(State* s)
     Rectangle shown = letterbox(output);
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
-    if (shown.width > 0) drawPicture(s->renderer, &s->textures, s->display.data(), &s->dac, shown, s->textureLimit);
+    if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
+    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(s->playback), s->kept.recorder.recording));
     SDL_RenderPresent(s->renderer);
 }
 
@@ -217,12 +214,46 @@ void toggleFullScreen(State* s)
 
 void updateTitle(State* s);
 
-void handleEvent(State* s, const SDL_Event* event)
+// A file kept or not: the title says where it went, and so does a notice
+// over the picture, the only one seen in full screen.
+void noteKept(State* s, const std::string& saved, const Kept& file)
+{
+    updateTitle(s);
+    s->redrawWanted = true;
+    if (!file.failure.empty()) {
+        showNotice(&s->notices, s->kept.note, failureNoticeTime, Clock::now());
+    } else if (!file.path.empty()) {
+        showNotice(&s->notices, saved + file.path.filename().string(), savedNoticeTime, Clock::now());
+    }
+}
+
+// What the pads type (through `type`) goes where the keyboard's would:
+// while a recording plays, only Back, as Esc, which ends it.
+template <typename Type>
+void typeFromPads(State* s, Machine* m, Type type)
+{
+    if (!s->playback.playing) {
+        type(&m->typeAhead);
+        return;
+    }
+    platform::TypeAhead typed;
+    type(&typed);
+    for (std::size_t i = 0; i < typed.count; ++i) {
+        platform::KeyMeaning keys;
+        keys.action = platform::KeyAction::keystrokes;
+        keys.count = 1;
+        keys.keystrokes[0] = typed.slots[(typed.oldest + i) % typed.slots.size()];
+        keys = keysDuringPlayback(&s->playback, keys);
+        platform::typeKeystrokes(&m->typeAhead, &keys);
+    }
+}
+
+void handleEvent(State* s, Machine* m, const SDL_Event* event)
 {
     switch (event->type) {
     case SDL_QUIT:
         // The window closed: the program ends as at Ctrl-Break.
-        s->breakPending = true;
+        m->breakPending = true;
         break;
     case SDL_WINDOWEVENT:
         switch (event->window.event) {
@@ -251,56 +282,77 @@ void handleEvent(State* s, const SDL_Event* event)
     case SDL_SYSWMEVENT:
         noteSystemEvent(event);
         // Destroyed by another client: as good as closed.
-        if (windowDestroyed(event)) s->breakPending = true;
+        if (windowDestroyed(event)) m->breakPending = true;
         break;
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT: {
         SDL_Event pressed = *event;
         if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
-        platform::KeyMeaning keys = mapKeyEvent(&pressed);
+        platform::KeyMeaning keys = keysDuringPlayback(&s->playback, mapKeyEvent(&pressed));
         if (keys.action == platform::KeyAction::programBreak) {
-            s->breakPending = true;
+            m->breakPending = true;
         } else if (keys.action == platform::KeyAction::toggleFullScreen) {
             toggleFullScreen(s);
         } else if (keys.action == platform::KeyAction::screenshot) {
-            takeScreenshot(&s->kept, s->shownPixels.data(), s->shownDac);
-            updateTitle(s);
+            noteKept(s, "Screenshot saved: ", takeScreenshot(&s->kept, m->shown.pixels.data(), m->shown.dac));
         } else if (keys.action == platform::KeyAction::toggleRecording) {
-            toggleRecording(&s->kept);
-            updateTitle(s);
+            noteKept(s, "Recording saved: ", toggleRecording(&s->kept));
+        } else if (keys.action == platform::KeyAction::toggleKeyCard) {
+            s->notices.keyCard = !s->notices.keyCard;
+            s->redrawWanted = true;
         } else {
-            platform::typeKeystrokes(&s->typeAhead, &keys);
+            platform::typeKeystrokes(&m->typeAhead, &keys);
         }
         break;
     }
     default:
+        typeFromPads(s, m, [event](platform::TypeAhead* typed) { takeGamepadEvent(event, typed); });
         break;
     }
 }
 
 void updateTitle(State* s)
 {
-    if (s->window) SDL_SetWindowTitle(s->window, sessionTitle(s->problems, s->kept).c_str());
+    if (s->window) SDL_SetWindowTitle(s->window, titleWithPlayback(sessionTitle(s->problems, s->kept), s->playback).c_str());
 }
 
-void handleWaitingEvents(State* s)
+void handleWaitingEvents(State* s, Machine* m)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(s, &event);
-    if (endSignalled()) s->breakPending = true;
+    while (SDL_PollEvent(&event)) handleEvent(s, m, &event);
+    typeFromPads(s, m, typeHeldGamepadControls);
+    if (endSignalled()) m->breakPending = true;
+    if (noticeRunOut(&s->notices, Clock::now())) s->redrawWanted = true;
 }
 
-bool pictureChanged(const State* s)
+// The poll as the playback says, while it plays: whether its next key is
+// waiting. At its end the keyboard takes over, from this poll on.
+std::optional<bool> playedKeyWaiting(State* s)
 {
-    return s->redrawWanted || s->shownDac != s->dac ||
-           std::memcmp(s->shownPixels.data(), s->display.data(), pictureBytes) != 0;
+    bool playing = s->playback.playing;
+    PlayedPoll poll = pollPlayback(&s->playback);
+    if (poll == PlayedPoll::over) {
+        if (playing) {
+            updateTitle(s);
+            showNotice(&s->notices, s->playback.name + " played: live", savedNoticeTime, Clock::now());
+            s->redrawWanted = true;
+        }
+        return std::nullopt;
+    }
+    if (poll == PlayedPoll::key && playedKey(&s->playback) == platform::breakCharacter) throw platform::ProgramBreak{};
+    return poll == PlayedPoll::key;
 }
+
+bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted || platform::shownPictureChanged(m); }
+
+// Whether the window is up with mode 13h in it.
+bool showing(const State* s, const Machine* m) { return platform::inGraphicsMode(m) && s->window; }
 
 // Stores into display memory since the last frame (a partial update, a new
 // palette) are seen on VGA at once; here at the next key poll.
-void showLaterStores(State* s)
+void showLaterStores(State* s, Machine* m)
 {
-    if (s->graphics && s->window && pictureChanged(s)) show(s);
+    if (showing(s, m) && pictureChanged(s, m)) show(s, m);
 }
 
 }  // namespace
@@ -311,11 +363,11 @@ namespace platform {
 
 using window::state;
 
-void setVideoMode(std::uint8_t mode)
+// Mode 13h opens the window, or shows it again; any other mode hides it.
+void videoModeChanged(Machine* m)
 {
     auto& s = state();
-    if (mode != graphicsMode) {
-        s.graphics = false;
+    if (!inGraphicsMode(m)) {
         if (s.window) SDL_HideWindow(s.window);
         return;
     }
@@ -325,43 +377,36 @@ void setVideoMode(std::uint8_t mode)
     } else {
         window::openWindow(&s);
     }
-    s.graphics = true;
-    s.display.fill(0);
-    s.dac = defaultVgaPalette();
     window::restartPacing(&s.pacing);
-    window::show(&s);
+    window::show(&s, m);
 }
-
-void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uint8_t* rgb)
-{
-    storeColourRegisters(&state().dac, first, count, rgb);
-}
-
-std::uint8_t* displayMemory() { return state().display.data(); }
 
 void frameShown()
 {
     auto& s = state();
-    if (!s.graphics || !s.window) return;
+    Machine& m = machine();
+    if (!window::showing(&s, &m)) return;
     // A frame the same as the one on the screen would look no different
     // presented again; it only waits its refresh.
-    bool changed = window::pictureChanged(&s);
+    bool changed = window::pictureChanged(&s, &m);
     window::Clock::time_point due = window::waitForFrameTime(&s.pacing, changed);
     window::Clock::time_point handed = window::Clock::now();
-    if (changed) window::show(&s);
+    if (changed) window::show(&s, &m);
     window::Clock::time_point up = window::Clock::now();
     window::noteFrameUp(&s.pacing, changed, due, up);
-    window::logShownFrame(s.display.data(), s.dac, up, up - handed);
+    window::logShownFrame(m.display.data(), m.dac, up, up - handed);
 }
 
 bool keyWaiting()
 {
     auto& s = state();
+    Machine& m = machine();
     window::startVideo(&s);
-    window::handleWaitingEvents(&s);
-    if (s.breakPending) throw ProgramBreak{};
-    window::showLaterStores(&s);
-    bool waiting = platform::characterWaiting(&s.typeAhead);
+    window::handleWaitingEvents(&s, &m);
+    if (m.breakPending) throw ProgramBreak{};
+    window::showLaterStores(&s, &m);
+    std::optional<bool> played = window::playedKeyWaiting(&s);
+    bool waiting = played ? *played : platform::characterWaiting(&m.typeAhead);
     if (!waiting) window::notePollWithoutKey(&s.kept);
     return waiting;
 }
@@ -369,22 +414,27 @@ bool keyWaiting()
 std::uint8_t readKey()
 {
     auto& s = state();
+    Machine& m = machine();
     window::startVideo(&s);
     for (;;) {
-        window::handleWaitingEvents(&s);
-        if (platform::characterWaiting(&s.typeAhead)) {
-            std::uint8_t character = platform::takeCharacter(&s.typeAhead);
+        window::handleWaitingEvents(&s, &m);
+        std::optional<bool> played;
+        while ((played = window::playedKeyWaiting(&s)) && !*played) {
+        }  // as the capture tool plays a pause before a key read here
+        if (played || platform::characterWaiting(&m.typeAhead)) {
+            std::uint8_t character =
+                played ? window::takePlayedKey(&s.playback) : platform::takeCharacter(&m.typeAhead);
             window::noteKeyRead(&s.kept, character);
             return character;
         }
         // A read left waiting once the window has closed would never return.
-        if (s.breakPending) throw ProgramBreak{};
-        window::showLaterStores(&s);
+        if (m.breakPending) throw ProgramBreak{};
+        window::showLaterStores(&s, &m);
         // Woken now and then: a signal to end comes with no event.
         SDL_Event event;
         Uint32 waited = SDL_GetTicks();
-        if (SDL_WaitEventTimeout(&event, 100)) {
-            window::handleEvent(&s, &event);
+        if (SDL_WaitEventTimeout(&event, window::gamepadWaitLimit(100))) {
+            window::handleEvent(&s, &m, &event);
         } else if (SDL_GetTicks() - waited < 10) {
             SDL_Delay(10);  // no event queue to wait on; do not spin
         }
@@ -397,6 +447,8 @@ void reportProblem(const char* text)
     auto& s = state();
     s.problems.emplace_back(text);
     window::updateTitle(&s);
+    window::showNotice(&s.notices, text, window::failureNoticeTime, window::Clock::now());
+    s.redrawWanted = true;
 }
 
 }  // namespace platform

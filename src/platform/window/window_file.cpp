@@ -1,11 +1,10 @@
 #include "platform/window/window_file.h"
 
+#include "platform/picture_file/output_file.h"
+#include "platform/problem_line.h"
 #include "platform/window/small_file.h"
 
-#include "output_file.h"
-
 #include <charconv>
-#include <cstdio>
 #include <system_error>
 
 namespace window {
@@ -25,12 +24,49 @@ bool number(std::string_view text, int low, int high, int* value)
     return error == std::errc() && end == text.data() + text.size() && *value >= low && *value <= high;
 }
 
+// The settings of [window], in the order they are written. Each is a number
+// from least to most, or a flag written as yes or no.
+struct Setting {
+    enum class Need { always, withThePlace, optional };
+    std::string_view key;
+    int WindowPlace::*number;
+    bool WindowPlace::*flag;
+    int least;
+    int most;
+    Need need;  // withThePlace: x and y, both or neither, and written only when placed
+};
+using Need = Setting::Need;
+constexpr Setting settings[] = {
+    {"width", &WindowPlace::width, nullptr, 1, 16384, Need::always},
+    {"height", &WindowPlace::height, nullptr, 1, 16384, Need::always},
+    {"x", &WindowPlace::x, nullptr, -32768, 32767, Need::withThePlace},
+    {"y", &WindowPlace::y, nullptr, -32768, 32767, Need::withThePlace},
+    {"fullscreen", nullptr, &WindowPlace::fullScreen, 0, 1, Need::optional},
+};
+constexpr std::size_t settingCount = std::size(settings);
+
+const Setting* settingOf(std::string_view key)
+{
+    for (const Setting& setting : settings) {
+        if (setting.key == key) return &setting;
+    }
+    return nullptr;
+}
+
+bool readValue(const Setting& setting, std::string_view value, WindowPlace* place)
+{
+    if (setting.number) return number(value, setting.least, setting.most, &(place->*setting.number));
+    place->*setting.flag = value == "yes";
+    return value == "yes" || value == "no";
+}
+
 }  // namespace
 
 std::optional<WindowPlace> parseWindowFile(std::string_view text, std::string* why)
 {
     WindowPlace place;
-    bool inSection = false, sawWidth = false, sawHeight = false, sawX = false, sawY = false;
+    bool inSection = false;
+    bool seen[settingCount] = {};
     int lineNumber = 0;
     auto failAt = [&](const char* what) -> std::optional<WindowPlace> {
         *why = what;
@@ -51,46 +87,38 @@ std::optional<WindowPlace> parseWindowFile(std::string_view text, std::string* w
             continue;
         }
         std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos) return fail("is not a setting of [window]");
-        std::string_view key = trimmed(line.substr(0, equals));
-        std::string_view value = trimmed(line.substr(equals + 1));
-        bool* seen = key == "width" ? &sawWidth : key == "height" ? &sawHeight : key == "x" ? &sawX : key == "y" ? &sawY : nullptr;
-        if (seen && *seen) return fail("repeats a setting");
-        if (seen) *seen = true;
-        bool good = false;
-        if (key == "width") {
-            good = number(value, 1, 16384, &place.width);
-        } else if (key == "height") {
-            good = number(value, 1, 16384, &place.height);
-        } else if (key == "x") {
-            good = number(value, -32768, 32767, &place.x);
-        } else if (key == "y") {
-            good = number(value, -32768, 32767, &place.y);
-        } else if (key == "fullscreen") {
-            good = value == "yes" || value == "no";
-            place.fullScreen = value == "yes";
-        } else {
-            return fail("is not a setting of [window]");
-        }
-        if (!good) return fail("has a value out of its range");
+        const Setting* setting = inSection && equals != std::string_view::npos
+                                     ? settingOf(trimmed(line.substr(0, equals)))
+                                     : nullptr;
+        if (!setting) return fail("is not a setting of [window]");
+        // A number may be given once; full screen may be given again, the last counting.
+        bool* given = &seen[setting - settings];
+        if (setting->number && *given) return fail("repeats a setting");
+        *given = true;
+        if (!readValue(*setting, trimmed(line.substr(equals + 1)), &place)) return fail("has a value out of its range");
     }
     if (!inSection) return failAt("it has no [window]");
-    if (!sawWidth || !sawHeight) return failAt("it lacks the width or the height");
-    if (sawX != sawY) return failAt("it has only one of x and y");
-    place.placed = sawX;
+    std::size_t placeGiven = 0, placeSettings = 0;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (settings[i].need == Need::always && !seen[i]) return failAt("it lacks the width or the height");
+        if (settings[i].need == Need::withThePlace) {
+            ++placeSettings;
+            placeGiven += seen[i] ? 1 : 0;
+        }
+    }
+    if (placeGiven != 0 && placeGiven != placeSettings) return failAt("it has only one of x and y");
+    place.placed = placeGiven != 0;
     return place;
 }
 
 std::string windowFileText(const WindowPlace& place)
 {
     std::string text = "# spritedemo's window as it was when the program last ended.\n[window]\n";
-    text += "width = " + std::to_string(place.width) + "\n";
-    text += "height = " + std::to_string(place.height) + "\n";
-    if (place.placed) {
-        text += "x = " + std::to_string(place.x) + "\n";
-        text += "y = " + std::to_string(place.y) + "\n";
+    for (const Setting& setting : settings) {
+        if (setting.need == Need::withThePlace && !place.placed) continue;
+        std::string value = setting.number ? std::to_string(place.*setting.number) : place.*setting.flag ? "yes" : "no";
+        text.append(setting.key).append(" = ").append(value).append("\n");
     }
-    text += place.fullScreen ? "fullscreen = yes\n" : "fullscreen = no\n";
     return text;
 }
 
@@ -105,12 +133,10 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, boo
         return std::nullopt;
     case SmallFile::Status::notRegular:
         *mayReplace = false;
-        std::fprintf(stderr, "spritedemo: %s is not read: %s; the window is not remembered\n", path.string().c_str(),
-                     why.c_str());
+        platform::writeProblemLine(path.string() + " is not read: " + why + "; the window is not remembered");
         return std::nullopt;
     case SmallFile::Status::unreadable:
-        std::fprintf(stderr, "spritedemo: %s cannot be read (%s); it will be replaced\n", path.string().c_str(),
-                     why.c_str());
+        platform::writeProblemLine(path.string() + " cannot be read (" + why + "); it will be replaced");
         return std::nullopt;
     case SmallFile::Status::tooLong:
         break;
@@ -118,9 +144,7 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, boo
         place = parseWindowFile(file.text, &why);
         break;
     }
-    if (!place) {
-        std::fprintf(stderr, "spritedemo: %s is ignored: %s; it will be replaced\n", path.string().c_str(), why.c_str());
-    }
+    if (!place) platform::writeProblemLine(path.string() + " is ignored: " + why + "; it will be replaced");
     return place;
 }
 
@@ -144,15 +168,15 @@ void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        std::fprintf(stderr, "spritedemo: the window is not remembered: %s is not a regular file\n", file.string().c_str());
+        platform::writeProblemLine("the window is not remembered: " + file.string() + " is not a regular file");
         return;
     }
     std::filesystem::create_directories(file.parent_path(), error);
     std::string text = windowFileText(place);
     try {
-        capture::writeWholeFile(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    } catch (const capture::OutputError& failure) {
-        std::fprintf(stderr, "spritedemo: the window is not remembered: %s\n", failure.what());
+        picture_file::writeWholeFile(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    } catch (const picture_file::OutputError& failure) {
+        platform::writeProblemLine(std::string("the window is not remembered: ") + failure.what());
     }
 }
 

@@ -6,11 +6,13 @@
 #include "display/frame_buffer.h"
 #include "image/pcx.h"
 #include "platform/headless/headless.h"
+#include "support/plain_pcx.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,36 +48,6 @@ void writeInput(const std::uint8_t* data, std::size_t size)
 }
 
 
-// The reader's result written straight from the file layout: 64,000 pixels
-// from byte 128 on, nothing when the file ends first; the palette from the
-// last 768 bytes, or left 0 in a file too short to hold one.
-struct Plain {
-    bool complete = false;
-    std::uint8_t pixels[frameBytes];
-    std::uint8_t palette[pcxPaletteBytes] = {};
-};
-
-void plainDecode(const std::uint8_t* data, std::size_t size, Plain* plain)
-{
-    std::size_t at = pcxHeaderBytes;
-    std::uint32_t written = 0;
-    while (written < frameBytes) {
-        if (at >= size) return;
-        std::uint8_t byte = data[at++];
-        std::uint32_t count = 1;
-        if (byte >= pcxRunMarker) {
-            if (at >= size) return;
-            count = (byte & 0x3F) == 0 ? 256 : byte & 0x3F;
-            byte = data[at++];
-        }
-        for (; count > 0 && written < frameBytes; --count) plain->pixels[written++] = byte;
-    }
-    plain->complete = true;
-    if (size >= pcxPaletteBytes) {
-        for (std::size_t i = 0; i < pcxPaletteBytes; ++i) plain->palette[i] = data[size - pcxPaletteBytes + i] >> 2;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -94,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t status = loadPcx(&handle, inputPath().c_str(), &image);
     if (status != 0 && status != -1) fail("loadPcx returned neither 0 nor -1");
     if (handle != nullptr) fail("loadPcx left the file open");
-    static Plain plain;
-    plain = Plain{};
-    plainDecode(data, size, &plain);
-    if ((status == 0) != plain.complete) fail("loadPcx and the plain reading disagree on success");
-    if (status == 0 && std::memcmp(image.pixels, plain.pixels, frameBytes) != 0) fail("loadPcx decoded other pixels");
-    if (status == 0 && std::memcmp(image.palette.data(), plain.palette, pcxPaletteBytes) != 0)
+    const std::optional<testing_support::PlainPicture> plain =
+        testing_support::plainDecode(std::vector<std::uint8_t>(data, data + size));
+    if ((status == 0) != plain.has_value()) fail("loadPcx and the plain reading disagree on success");
+    if (status == 0 && std::memcmp(image.pixels, plain->pixels.data(), frameBytes) != 0)
+        fail("loadPcx decoded other pixels");
+    if (status == 0 && std::memcmp(image.palette.data(), plain->palette.data(), pcxPaletteBytes) != 0)
         fail("loadPcx read another palette");
 
     // The same file through loadPicture, from the same starting state, must

@@ -1,0 +1,107 @@
+#include "platform/window/notices.h"
+
+#include "platform/pixel_font.h"
+#include "platform/window/key_card.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace window {
+
+namespace {
+
+constexpr int padding = 3;  // font pixels of panel around a notice's text
+constexpr int edge = 4;     // font pixels between a notice and the window's edge
+constexpr SDL_Color white{255, 255, 255, 255};
+constexpr SDL_Color recordingRed{224, 32, 32, 255};
+
+void fillPanel(SDL_Renderer* renderer, SDL_Rect panel)
+{
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 224);
+    SDL_RenderFillRect(renderer, &panel);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+}
+
+SDL_Rect panelAround(std::string_view text, int x, int y, int scale)
+{
+    return {x - padding * scale, y - padding * scale, (platform::textWidth(shownText(text)) + 2 * padding) * scale,
+            (platform::glyphHeight + 2 * padding) * scale};
+}
+
+}  // namespace
+
+void showNotice(Notices* notices, std::string text, Clock::duration shownFor, Clock::time_point now)
+{
+    notices->timed = std::move(text);
+    notices->until = now + shownFor;
+}
+
+bool noticeRunOut(Notices* notices, Clock::time_point now)
+{
+    if (notices->timed.empty() || now < notices->until) return false;
+    notices->timed.clear();
+    return true;
+}
+
+Overlay overlayOf(const Notices& notices, std::string_view playing, bool recording)
+{
+    return {notices.timed, playing, recording, notices.keyCard};
+}
+
+int fontScale(Size output) { return std::max(1, std::min(output.width / 400, output.height / 300)); }
+
+std::string shownText(std::string_view text)
+{
+    std::string shown;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80) continue;  // the rest of a UTF-8 character
+        shown += platform::hasGlyph(c) ? c : '?';
+    }
+    return shown;
+}
+
+void drawText(SDL_Renderer* renderer, std::string_view text, int x, int y, int scale, SDL_Color colour)
+{
+    std::vector<SDL_Rect> lit;
+    for (platform::GlyphPixel pixel : platform::textPixels(shownText(text))) {
+        lit.push_back({x + pixel.x * scale, y + pixel.y * scale, scale, scale});
+    }
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRects(renderer, lit.data(), static_cast<int>(lit.size()));
+}
+
+void drawTextPanel(SDL_Renderer* renderer, std::string_view text, int x, int y, int scale)
+{
+    fillPanel(renderer, panelAround(text, x, y, scale));
+    drawText(renderer, text, x, y, scale, white);
+}
+
+void drawOverlay(SDL_Renderer* renderer, Size output, const Overlay& overlay)
+{
+    const int scale = fontScale(output);
+    const int inset = (edge + padding) * scale;
+    if (!overlay.playing.empty()) drawTextPanel(renderer, overlay.playing, inset, inset, scale);
+    if (overlay.recording) {
+        // A red dot and "REC", at the top right.
+        constexpr std::string_view mark = "REC";
+        const int dot = platform::glyphHeight * scale;
+        const int textLeft = output.width - inset - platform::textWidth(mark) * scale;
+        const int dotLeft = textLeft - dot - 2 * scale;
+        SDL_Rect panel = panelAround(mark, textLeft, inset, scale);
+        panel.x = dotLeft - padding * scale;
+        panel.w += dot + 2 * scale;
+        fillPanel(renderer, panel);
+        SDL_Rect spot{dotLeft + scale, inset + scale, dot - 2 * scale, dot - 2 * scale};
+        SDL_SetRenderDrawColor(renderer, recordingRed.r, recordingRed.g, recordingRed.b, recordingRed.a);
+        SDL_RenderFillRect(renderer, &spot);
+        drawText(renderer, mark, textLeft, inset, scale, recordingRed);
+    }
+    if (!overlay.notice.empty()) {
+        drawTextPanel(renderer, overlay.notice, inset, output.height - inset - platform::glyphHeight * scale, scale);
+    }
+    if (overlay.keyCard) drawKeyCard(renderer, output, scale);
+}
+
+}  // namespace window

@@ -1,0 +1,164 @@
+#include "platform/window/playback.h"
+
+#include "platform/platform.h"
+
+#include "platform/utf8_path.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace window {
+
+namespace {
+
+// The name a person knows the file by; a name UTF-8 cannot hold is not shown.
+std::string shownName(const std::filesystem::path& path)
+{
+    try {
+        std::u8string name = path.filename().u8string();
+        return std::string(name.begin(), name.end());
+    } catch (const std::exception&) {
+        return "a file whose name cannot be shown";
+    }
+}
+
+// Parses on to the next step of the script, which was checked whole.
+void nextStep(Playback* playback)
+{
+    playback->step.reset();
+    while (playback->at < playback->script.size()) {
+        if (auto step = platform::takeKeyByte(&playback->parser, playback->script[playback->at++])) {
+            playback->step = step;
+            break;
+        }
+    }
+    if (!playback->step && !playback->scriptEnded) {
+        playback->scriptEnded = true;
+        playback->step = platform::endKeyScript(&playback->parser);  // a pause at the end
+    }
+    playback->pauseLeft = playback->step ? playback->step->pausePolls : 0;
+}
+
+}  // namespace
+
+std::optional<Playback> loadPlayback(const std::filesystem::path& path, std::string* failure)
+{
+    Playback playback;
+    playback.name = shownName(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        *failure = "cannot play " + playback.name + ": it is a folder";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    char piece[4096];
+    while (file && playback.script.size() <= longestPlayableScript) {
+        file.read(piece, sizeof piece);
+        playback.script.append(piece, static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) {
+        *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (playback.script.size() > longestPlayableScript) {
+        *failure = "cannot play " + playback.name + ": it is longer than " +
+                   std::to_string(longestPlayableScript >> 20) + " MiB, more than any recording";
+        return std::nullopt;
+    }
+    // Checked with the parser alone: its steps are made again as it plays.
+    platform::KeyScriptParser check;
+    for (char byte : playback.script) platform::takeKeyByte(&check, byte);
+    platform::endKeyScript(&check);
+    if (!check.error.empty()) {
+        *failure = "cannot play " + playback.name + ": " + check.error;
+        return std::nullopt;
+    }
+    playback.playing = true;
+    nextStep(&playback);
+    return playback;
+}
+
+Playback requestedPlayback()
+{
+    const char* requested = std::getenv(playVariable);
+    if (!requested || !*requested) return {};
+    std::string failure;
+    std::optional<Playback> playback = loadPlayback(platform::pathFromUtf8(requested), &failure);
+    if (!playback) {
+        std::fprintf(stderr, "spritedemo: %s\n", failure.c_str());
+        std::exit(2);
+    }
+    return std::move(*playback);
+}
+
+PlayedPoll pollPlayback(Playback* playback)
+{
+    if (!playback->playing) return PlayedPoll::over;
+    for (;;) {
+        if (playback->pauseLeft > 0) {
+            --playback->pauseLeft;
+            return PlayedPoll::noKey;
+        }
+        if (!playback->step) break;
+        if (playback->step->character) return PlayedPoll::key;
+        nextStep(playback);  // a pause at the end, now spent
+    }
+    stopPlayback(playback);
+    playback->played = true;
+    return PlayedPoll::over;
+}
+
+std::uint8_t playedKey(const Playback* playback) { return *playback->step->character; }
+
+std::uint8_t takePlayedKey(Playback* playback)
+{
+    std::uint8_t character = playedKey(playback);
+    nextStep(playback);
+    return character;
+}
+
+void stopPlayback(Playback* playback)
+{
+    playback->playing = false;
+    playback->script.clear();
+    playback->script.shrink_to_fit();
+    playback->at = 0;
+    playback->step.reset();
+    playback->pauseLeft = 0;
+}
+
+platform::KeyMeaning keysDuringPlayback(Playback* playback, const platform::KeyMeaning& keys)
+{
+    if (!playback->playing || keys.action != platform::KeyAction::keystrokes) return keys;
+    for (std::size_t i = 0; i < keys.count; ++i) {
+        if (keys.keystrokes[i].character == platform::escapeKey) {
+            stopPlayback(playback);
+            platform::KeyMeaning escape;
+            escape.action = platform::KeyAction::keystrokes;
+            escape.count = 1;
+            escape.keystrokes[0] = keys.keystrokes[i];
+            return escape;
+        }
+    }
+    return {};
+}
+
+std::string playingNotice(const Playback& playback)
+{
+    return playback.playing ? "Playing " + playback.name : std::string();
+}
+
+std::string titleWithPlayback(std::string title, const Playback& playback)
+{
+    if (playback.playing) return title + " - playing " + playback.name;
+    if (playback.played) return title + " - " + playback.name + " played, live";
+    return title;
+}
+
+}  // namespace window

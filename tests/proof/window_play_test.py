@@ -1,0 +1,226 @@
+#!/usr/bin/python3
+"""A recording played back live in a real window under Xvfb, and what the
+window draws over the picture:
+
+    window_play_test.py SPRITEDEMO SPRITEDEMO_CAPTURE PICTURES_FOLDER
+
+- SPRITEDEMO_PLAY names a key script: the window shows, hash for hash in its
+  frame log, the frames spritedemo-capture --keys-file gives for it, keys
+  typed meanwhile change nothing, the title says "playing NAME" and then
+  that it is live, and keys typed then act.
+- Esc and closing the window end a playback with status 0; a file that
+  cannot be played is one line and status 2, and no window opens.
+- F12 saves exactly the capture tool's PNG of the frame while "Screenshot
+  saved" shows over it for about two seconds, and the frame log never sees
+  it; F9 puts a red mark up while it records; F1 shows the card of the keys
+  and hides it again. The window, read back, shows each; the picture under
+  them is untouched and comes back whole when they go.
+
+Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool
+or ImageMagick's import are missing.
+"""
+import os
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+import window_test
+from window_keep_test import capture_frames, frame_hash, log_lines, title
+from window_test import Demo, Failure, centre_differences, check_ended, run, until
+
+# Flashes (Space), moves and a sprite change, with pauses long enough to type
+# into while it plays.
+SCRIPT = "1 3\\p70;t\\p3; 5\\p140;  \\x00\\x74\\p35;"
+SCRIPT_KEYS = "1 3t 5  \\x00\\x74"
+
+
+def write_script(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w") as keys:
+        keys.write(text)
+    return path
+
+
+def frames(demo):
+    return [line.split()[1] for line in log_lines(demo.frame_log) if line.startswith("frame ")]
+
+
+def differing(shot, expected):
+    """The window's points (x, y, colour) that differ from the frame."""
+    return [(x, y, shown) for _, _, x, y, shown, _ in centre_differences(shot, expected)]
+
+
+def typed(demo, capture, folder, scratch, names, keys):
+    """Types the keys and waits until the window shows the capture tool's
+    last frame for `keys`; returns that frame's PNG."""
+    demo.keys(names)
+    expected = capture_frames(capture, folder, scratch, "typed-%d" % len(os.listdir(scratch)), keys=keys)[-1]
+    until("the frame after %r" % keys, lambda: frames(demo)[-1] == frame_hash(expected))
+    return expected
+
+
+def window_shot(demo, scratch):
+    shot = demo.screenshot(os.path.join(scratch, "window.png"))
+    if not shot:
+        raise Failure("no screenshot of the window")
+    return shot
+
+
+def check_playback(program, capture, scratch, folder, env):
+    script = write_script(scratch, "session one.keys", SCRIPT)
+    replay = [frame_hash(p) for p in capture_frames(capture, folder, scratch, "replay", keys_file=script)]
+    demo = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=script), title="spritedemo - playing session one.keys")
+    try:
+        # Typed while it plays: nothing of it may reach the program.
+        until("the playback to reach its long pause", lambda: len(frames(demo)) > 80)
+        demo.keys(["2", "2", "4", "space", "Up"])
+        until("the title to say it is live",
+              lambda: title(demo) == "spritedemo - session one.keys played, live", timeout=60)
+        until("frames after the playback", lambda: len(frames(demo)) > len(replay) + 5)
+        shown = frames(demo)
+        if shown[:len(replay)] != replay:
+            first = next(i for i, (a, b) in enumerate(zip(shown, replay)) if a != b)
+            raise Failure("the window's frames differ from the capture tool's replay at frame %d of %d" % (first, len(replay)))
+        if any(frame != replay[-1] for frame in shown[len(replay):]):
+            raise Failure("after the playback, with no key, the window showed a frame the replay did not end on")
+        print("ok: the window played %s: its first %d frames are the capture tool's replay, hash for hash, "
+              "and the keys typed meanwhile changed nothing" % (os.path.basename(script), len(replay)))
+
+        # Live: the keyboard takes over from the scene the playback left.
+        typed(demo, capture, folder, scratch, ["6"], SCRIPT_KEYS + "6")
+        print("ok: after the playback a key typed acts on the scene it left")
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc after a playback")
+    finally:
+        demo.stop()
+
+
+def check_ending_playback(program, capture, scratch, folder, env):
+    script = write_script(scratch, "long.keys", "1\\p100000;3")
+    for how in ("Esc", "closing the window"):
+        demo = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=script), title="spritedemo - playing long.keys")
+        try:
+            until("a few frames", lambda: len(frames(demo)) > 3)
+            if how == "Esc":
+                demo.keys(["Escape"])
+            else:
+                window_test.send_delete_window(env["DISPLAY"], demo.window)
+            check_ended(demo, how + " while playing")
+        finally:
+            demo.stop()
+
+    for name, text, line in (("bad.keys", "13\\q", "spritedemo: cannot play bad.keys: unknown escape \\q\n"),
+                             ("gone.keys", None, "spritedemo: cannot read gone.keys: No such file or directory\n")):
+        path = write_script(scratch, name, text) if text is not None else os.path.join(scratch, name)
+        log = os.path.join(scratch, "no-frames.log")
+        done = run([program], cwd=folder, env=dict(env, SPRITEDEMO_PLAY=path, SPRITEDEMO_FRAME_LOG=log), timeout=60)
+        if done.returncode != 2 or done.stderr != line:
+            raise Failure("%s: status %d, standard error %r" % (name, done.returncode, done.stderr))
+        if os.path.exists(log):
+            raise Failure("%s: a window opened" % name)
+        print("ok: %s: one line, status 2, no window" % name)
+
+
+def check_notices(program, capture, scratch, folder, env):
+    pictures = os.path.join(env["HOME"], "Shots")
+    os.makedirs(pictures, exist_ok=True)
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+        dirs.write('XDG_PICTURES_DIR="$HOME/Shots"\n')
+    window_test.forget_window(env)
+    demo = Demo(program, folder, env)
+    try:
+        expected_png = typed(demo, capture, folder, scratch, ["3", "t"], "3t")
+        expected = Image.open(expected_png).convert("RGB")
+        window_test.shows(demo, expected, (1280, 960), scratch)
+
+        demo.keys(["F12"])
+        until("a screenshot", lambda: os.listdir(pictures))
+        shot_file = os.path.join(pictures, os.listdir(pictures)[0])
+        until("the notice", lambda: differing(window_shot(demo, scratch), expected), timeout=10)
+        points = differing(window_shot(demo, scratch), expected)
+        if any(y < 960 - 80 for _, y, _ in points) or not any(colour == (255, 255, 255) for _, _, colour in points):
+            raise Failure("the screenshot notice is not white text at the foot of the window: %s" % points[:5])
+        with open(shot_file, "rb") as got, open(expected_png, "rb") as want:
+            if got.read() != want.read():
+                raise Failure("with the notice up, the screenshot is not the capture tool's PNG of the frame")
+        if frames(demo)[-1] != frame_hash(expected_png):
+            raise Failure("the frame log saw the notice")
+        began = time.monotonic()
+        window_test.shows(demo, expected, (1280, 960), scratch)
+        print("ok: F12: 'Screenshot saved' shows at the foot of the window, the screenshot and the frame log "
+              "are the picture alone, and the notice goes (within %.1f s of being seen)" % (time.monotonic() - began))
+
+        demo.keys(["F9"])
+        until("the recording mark", lambda: any(x > 1280 - 100 and y < 80 and colour[0] > 200 and colour[1] < 64
+                                                for x, y, colour in differing(window_shot(demo, scratch), expected)),
+              timeout=10)
+        demo.keys(["F9"])
+        until("the recording to be saved", lambda: any(n.endswith(".keys") for n in os.listdir(pictures)))
+        print("ok: F9 puts a red mark at the top right while it records")
+
+        demo.keys(["F1"])
+        until("the key card", lambda: len([p for p in differing(window_shot(demo, scratch), expected)
+                                           if 200 < p[0] < 1080 and 200 < p[1] < 760]) > 1000, timeout=10)
+        if frames(demo)[-1] != frame_hash(expected_png):
+            raise Failure("the frame log saw the key card")
+        demo.keys(["F1"])
+        window_test.shows(demo, expected, (1280, 960), scratch)
+        typed(demo, capture, folder, scratch, ["1"], "3t1")
+        print("ok: F1 shows the card of the keys over the picture and hides it again; the program never sees F1")
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc after the notices")
+    finally:
+        demo.stop()
+
+
+def check_recorded_session(program, capture, scratch, folder, env):
+    """A session recorded with F9 in one window, played in another: the
+    frames of the capture tool's replay, ending on the recorder's last."""
+    pictures = os.path.join(env["HOME"], "Recorded")
+    os.makedirs(pictures, exist_ok=True)
+    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+        dirs.write('XDG_PICTURES_DIR="$HOME/Recorded"\n')
+    demo = Demo(program, folder, env)
+    try:
+        typed(demo, capture, folder, scratch, ["5", "space"], "5 ")
+        demo.keys(["F9"])
+        until("the recording to start", lambda: "recording" in log_lines(demo.frame_log))
+        typed(demo, capture, folder, scratch, ["3", "t", "space"], "5 3t ")
+        typed(demo, capture, folder, scratch, ["ctrl+Right", "2"], "5 3t \\x00\\x742")
+        demo.keys(["F9"])
+        until("the recording", lambda: [line for line in log_lines(demo.frame_log) if line.startswith("recorded ")])
+        lines = log_lines(demo.frame_log)
+        recording = next(line for line in lines if line.startswith("recorded "))[len("recorded "):]
+        last_seen = [line.split()[1] for line in lines[:lines.index("recorded " + recording)] if line.startswith("frame ")][-1]
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc after recording")
+    finally:
+        demo.stop()
+    replay = [frame_hash(p) for p in capture_frames(capture, folder, scratch, "recorded", keys_file=recording)]
+    name = os.path.basename(recording)
+    player = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=recording), title="spritedemo - playing " + name)
+    try:
+        until("the playback's end", lambda: title(player) == "spritedemo - %s played, live" % name, timeout=60)
+        shown = frames(player)
+        if shown[:len(replay)] != replay or replay[-1] != last_seen:
+            raise Failure("the recording played in the window: %d frames, not the %d of the capture tool's replay "
+                          "ending on the frame the recorder last showed" % (len(shown), len(replay)))
+        player.keys(["Escape"])
+        check_ended(player, "Esc after playing a recording")
+    finally:
+        player.stop()
+    print("ok: a session recorded with F9 plays in the window as the capture tool's %d frames of it, "
+          "ending on the frame the recording window last showed" % len(replay))
+
+
+def main():
+    return window_test.run_checks("spritedemo-play-", [check_playback, check_ending_playback, check_notices,
+                                                       check_recorded_session])
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,218 @@
+// Playing a key script back in the window: the keys at the polls the script
+// says, the file read whole before anything opens, and what the keyboard
+// still does while it plays.
+#include "platform/window/playback.h"
+
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScratchFile {
+    fs::path path;
+    explicit ScratchFile(const std::string& text, const std::string& name = "session.keys")
+    {
+        static int made = 0;
+        fs::path folder = fs::temp_directory_path() / "playback-test";
+        folder += std::to_string(getpid()) + "-" + std::to_string(++made);
+        fs::create_directories(folder);
+        path = folder / fs::path(std::u8string(name.begin(), name.end()));
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~ScratchFile() { fs::remove_all(path.parent_path()); }
+};
+
+window::Playback loaded(const std::string& script)
+{
+    ScratchFile file(script);
+    std::string failure;
+    std::optional<window::Playback> playback = window::loadPlayback(file.path, &failure);
+    EXPECT_TRUE(playback) << failure;
+    return playback ? *playback : window::Playback{};
+}
+
+// The polls as the program makes them, in one line: a key read where the
+// script has one ('.' for a poll that finds none), until it is over ('|').
+std::string played(window::Playback* playback)
+{
+    std::string trace;
+    for (int polls = 0; polls < 100000; ++polls) {
+        switch (window::pollPlayback(playback)) {
+        case window::PlayedPoll::noKey:
+            trace += '.';
+            break;
+        case window::PlayedPoll::key: {
+            std::uint8_t character = window::takePlayedKey(playback);
+            if (character >= ' ' && character < 0x7F) {
+                trace += static_cast<char>(character);
+            } else {
+                trace.append("<").append(std::to_string(character)).append(">");
+            }
+            break;
+        }
+        case window::PlayedPoll::over:
+            return trace.append("|");
+        }
+    }
+    return trace.append("...");
+}
+
+struct PlayCase {
+    const char* script;
+    const char* polls;
+};
+
+class PlaybackPolls : public testing::TestWithParam<PlayCase> {};
+
+// As the headless backend plays the same script to the capture tool: a key
+// waits once the polls before it are spent, and a pause at the end is played
+// out before the keyboard takes over.
+TEST_P(PlaybackPolls, HandsEachKeyAtThePollTheScriptSays)
+{
+    window::Playback playback = loaded(GetParam().script);
+    EXPECT_EQ(played(&playback), GetParam().polls);
+    EXPECT_FALSE(playback.playing);
+    EXPECT_TRUE(playback.played);
+    // Over is over: every later poll is the keyboard's.
+    EXPECT_EQ(window::pollPlayback(&playback), window::PlayedPoll::over);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PlaybackPolls, testing::Values(
+    PlayCase{"", "|"},
+    PlayCase{"13t", "13t|"},
+    PlayCase{"1\\p2;t\\p3;", "1..t...|"},
+    PlayCase{"\\p1;\\p2;5", "...5|"},  // pauses in a row add up
+    PlayCase{"\\x00\\x74\\e", "<0>t<27>|"},
+    PlayCase{"\\\\\\p0; ", "\\ |"},
+    PlayCase{"\n", "<10>|"}));
+
+TEST(Playback, AScriptLongerThanAReadIsPlayedWhole)
+{
+    // An escape across the boundary of the reads the file is taken in.
+    std::string script(4093, 'a');
+    script += "\\p12;b\\x4";
+    script += "1";
+    window::Playback playback = loaded(script);
+    EXPECT_EQ(played(&playback), std::string(4093, 'a') + std::string(12, '.') + "bA|");
+}
+
+TEST(Playback, AFileThatCannotBePlayedSaysWhy)
+{
+    struct Case {
+        std::string script;
+        std::string failure;
+    };
+    for (const Case& c : {Case{"12\\q", "cannot play session.keys: unknown escape \\q"},
+                          Case{"12\\x4", "cannot play session.keys: \\x needs two hex digits"},
+                          Case{"\\p;", "cannot play session.keys: \\p needs a number and a ';'"},
+                          Case{"1\\", "cannot play session.keys: a backslash ends the key text"}}) {
+        ScratchFile file(c.script);
+        std::string failure;
+        EXPECT_FALSE(window::loadPlayback(file.path, &failure)) << c.script;
+        EXPECT_EQ(failure, c.failure);
+    }
+    ScratchFile file("1");
+    std::string failure;
+    // Endless, or longer than any recording: refused, not read for ever.
+    EXPECT_FALSE(window::loadPlayback("/dev/zero", &failure));
+    EXPECT_EQ(failure, "cannot play zero: it is longer than 64 MiB, more than any recording");
+    {
+        ScratchFile longest(std::string(window::longestPlayableScript, 't'), "longest.keys");
+        std::optional<window::Playback> playback = window::loadPlayback(longest.path, &failure);
+        ASSERT_TRUE(playback) << failure;
+        EXPECT_EQ(window::pollPlayback(&*playback), window::PlayedPoll::key);
+        std::ofstream(longest.path, std::ios::binary | std::ios::app) << 't';
+        EXPECT_FALSE(window::loadPlayback(longest.path, &failure));
+        EXPECT_EQ(failure, "cannot play longest.keys: it is longer than 64 MiB, more than any recording");
+    }
+    EXPECT_FALSE(window::loadPlayback(file.path.parent_path() / "none.keys", &failure));
+    EXPECT_EQ(failure, "cannot read none.keys: No such file or directory");
+    EXPECT_FALSE(window::loadPlayback(file.path.parent_path(), &failure));
+    EXPECT_NE(failure.find("it is a folder"), std::string::npos) << failure;
+}
+
+TEST(Playback, TheTitleAndTheNoticeNameTheFile)
+{
+    ScratchFile file("1", "sesión 1.keys");
+    std::string failure;
+    std::optional<window::Playback> playback = window::loadPlayback(file.path, &failure);
+    ASSERT_TRUE(playback) << failure;
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", *playback), "spritedemo - playing sesión 1.keys");
+    EXPECT_EQ(window::playingNotice(*playback), "Playing sesión 1.keys");
+    played(&*playback);
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", *playback), "spritedemo - sesión 1.keys played, live");
+    EXPECT_EQ(window::playingNotice(*playback), "");
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", window::Playback{}), "spritedemo");
+}
+
+platform::KeyMeaning typed(std::initializer_list<std::uint8_t> characters)
+{
+    platform::KeyMeaning meaning;
+    meaning.action = platform::KeyAction::keystrokes;
+    for (std::uint8_t c : characters) meaning.keystrokes[meaning.count++] = {c, 0};
+    return meaning;
+}
+
+// The keyboard's keys go nowhere while it plays; Esc ends the playback and
+// reaches the program, which ends; the window's own keys act as ever.
+TEST(Playback, TheKeyboardWhilePlaying)
+{
+    window::Playback playback = loaded("1\\p5;2");
+    for (platform::KeyAction own : {platform::KeyAction::screenshot, platform::KeyAction::toggleFullScreen,
+                                    platform::KeyAction::toggleRecording, platform::KeyAction::toggleKeyCard,
+                                    platform::KeyAction::programBreak}) {
+        platform::KeyMeaning keys;
+        keys.action = own;
+        EXPECT_EQ(window::keysDuringPlayback(&playback, keys).action, own);
+    }
+    EXPECT_EQ(window::keysDuringPlayback(&playback, typed({'3', 't'})).action, platform::KeyAction::none);
+    EXPECT_TRUE(playback.playing);
+
+    platform::KeyMeaning escape = window::keysDuringPlayback(&playback, typed({'3', platform::escapeKey}));
+    ASSERT_EQ(escape.action, platform::KeyAction::keystrokes);
+    ASSERT_EQ(escape.count, 1);
+    EXPECT_EQ(escape.keystrokes[0].character, platform::escapeKey);
+    EXPECT_FALSE(playback.playing);
+    EXPECT_FALSE(playback.played);  // ended, not played out
+    EXPECT_EQ(window::pollPlayback(&playback), window::PlayedPoll::over);
+
+    // Once it is over, every key is the program's again.
+    platform::KeyMeaning live = window::keysDuringPlayback(&playback, typed({'3'}));
+    EXPECT_EQ(live.count, 1);
+    EXPECT_EQ(live.keystrokes[0].character, '3');
+}
+
+TEST(PlaybackRequest, NoneAskedForPlaysNothing)
+{
+    unsetenv(window::playVariable);
+    EXPECT_FALSE(window::requestedPlayback().playing);
+    setenv(window::playVariable, "", 1);
+    EXPECT_FALSE(window::requestedPlayback().playing);
+    unsetenv(window::playVariable);
+}
+
+TEST(PlaybackRequest, AFileThatCannotBePlayedEndsItWithStatusTwo)
+{
+    ScratchFile file("13\\z");
+    setenv(window::playVariable, file.path.c_str(), 1);
+    EXPECT_EXIT(window::requestedPlayback(), testing::ExitedWithCode(2),
+                "^spritedemo: cannot play session.keys: unknown escape \\\\z\n$");
+    setenv(window::playVariable, (file.path.parent_path() / "gone.keys").c_str(), 1);
+    EXPECT_EXIT(window::requestedPlayback(), testing::ExitedWithCode(2),
+                "^spritedemo: cannot read gone.keys: No such file or directory\n$");
+    setenv(window::playVariable, file.path.c_str(), 1);
+    std::ofstream(file.path, std::ios::binary) << "13\\p2;";
+    EXPECT_TRUE(window::requestedPlayback().playing);
+    unsetenv(window::playVariable);
+}
+
+}  // namespace
