@@ -2,7 +2,7 @@
 """How evenly the window shows its frames: spritedemo under Xvfb (a 1280 x
 960 window), once with the renderer's vsync and once with it off
 (SDL_RENDER_VSYNC=0), in turns. Each run idles, measuring the CPU it takes,
-then has keys typed at it every 10 ms, so that every frame differs, and
+then has keys typed at it every 5 ms, so that every frame differs, and
 reads the times of the frames from its frame log (SPRITEDEMO_FRAME_LOG).
 
     bench-pacing.py SPRITEDEMO PICTURES_FOLDER [--seconds S] [--rounds N] [--idle S] [--cpus LIST]
@@ -13,7 +13,8 @@ window paces itself at 70 Hz): median, p99, the shortest, how many were
 under half a refresh, the share of a core taken while idle (measured in a
 run of its own without the frame log), and which of the goals the run
 misses: median within 1 % of a refresh, none under half of one, p99 at
-most 1.1 of them, idle under 1 % of a core.
+most 1.1 of them, idle under 1 % of a core, and no frame that differs from the one before it
+only kept rather than presented (each flash of Space is one such frame).
 """
 import argparse
 import os
@@ -30,14 +31,14 @@ REFRESH_MS = 1000.0 / 70
 
 
 def frame_times(log):
-    """(when each frame went up, how long its present took), in
-    milliseconds, for the frames in the log."""
+    """(when each frame went up, how long its present took, in
+    milliseconds, and the hash of its picture), for the frames in the log."""
     times = []
     with open(log) as lines:
         for line in lines:
             fields = line.split()
             if len(fields) >= 4 and fields[0] == "frame":
-                times.append((int(fields[2]) / 1000.0, int(fields[3]) / 1000.0))
+                times.append((int(fields[2]) / 1000.0, int(fields[3]) / 1000.0, fields[1]))
     return times
 
 
@@ -49,17 +50,22 @@ def percentile(values, share):
 def figures(frames, refresh_ms):
     if len(frames) < 3:
         raise window_test.Failure("only %d frames in the log" % len(frames))
-    up = [t for t, _ in frames]
+    up = [t for t, _, _ in frames]
     intervals = [b - a for a, b in zip(up, up[1:])]
     # The same from when each present began: the pacing's own part, without
     # the present's time, which the renderer and the X server spend.
-    handed = [t - present for t, present in frames]
+    handed = [t - present for t, present, _ in frames]
     handed_intervals = [b - a for a, b in zip(handed, handed[1:])]
-    presents = [present for _, present in frames if present > 0] or [0.0]
+    presents = [present for _, present, _ in frames if present > 0] or [0.0]
+    # A frame only kept whose picture is not the one before it would never
+    # have been seen: every frame shown, each flash of Space among them,
+    # is presented or is the same picture as the one on the screen.
+    unseen = sum(1 for before, now in zip(frames, frames[1:]) if now[1] == 0 and now[2] != before[2])
     median = statistics.median(intervals)
     return {
         "frames": len(frames),
-        "kept": sum(1 for _, present in frames if present == 0),
+        "kept": sum(1 for _, present, _ in frames if present == 0),
+        "unseen": unseen,
         "median": median,
         "p99": percentile(intervals, 0.99),
         "shortest": min(intervals),
@@ -74,7 +80,7 @@ def figures(frames, refresh_ms):
 def goals_missed(r, refresh_ms):
     """Which of the goals a run misses: the median within 1 % of the
     refresh, no interval under half of one, p99 at most 1.1 of them, idle
-    under 1 % of a core."""
+    under 1 % of a core, every changed frame presented."""
     missed = []
     if abs(r["median"] / refresh_ms - 1) > 0.01:
         missed.append("median")
@@ -84,6 +90,8 @@ def goals_missed(r, refresh_ms):
         missed.append("p99")
     if r["idle core"] >= 0.01:
         missed.append("idle")
+    if r["unseen"]:
+        missed.append("every frame shown")
     return missed
 
 
@@ -181,6 +189,7 @@ def main():
     if options.priority:
         subprocess.run(["chrt", "--all-tasks", "--rr", "--pid", str(options.priority), str(server.pid)], check=True)
     rows = []
+    load_at_start = " ".join("%.2f" % load for load in os.getloadavg())
     try:
         number = 0
         for _ in range(options.rounds):
@@ -197,15 +206,16 @@ def main():
     print("Intervals between frames going up (after their present), in refreshes of %.3f ms; then from "
           "when their present began; then the present's own time in ms." % r_ms)
     print()
-    print("| run | window | frames | kept | median | p99 | shortest | under half a refresh | idle, share of a core "
+    print("| run | window | frames | kept | changed but not presented | median | p99 | shortest | under half a refresh | idle, share of a core "
           "| from present's start: p99 | shortest | present: median ms | p99 ms | goals missed |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for name, r in rows:
-        print("| %s | %s | %d | %d | %.4f | %.3f | %.3f | %d | %.2f %% | %.3f | %.3f | %.2f | %.2f | %s |"
-              % (name, r["window"], r["frames"], r["kept"], r["median"] / r_ms, r["p99"] / r_ms, r["shortest"] / r_ms, r["under half"],
+        print("| %s | %s | %d | %d | %d | %.4f | %.3f | %.3f | %d | %.2f %% | %.3f | %.3f | %.2f | %.2f | %s |"
+              % (name, r["window"], r["frames"], r["kept"], r["unseen"], r["median"] / r_ms, r["p99"] / r_ms, r["shortest"] / r_ms, r["under half"],
                  100 * r["idle core"], r["handed p99"] / r_ms, r["handed shortest"] / r_ms,
                  r["present median"], r["present p99"], ", ".join(goals_missed(r, r_ms)) or "none"))
     print()
+    print("Load average at the start: %s" % load_at_start)
     print("Load average at the end: %s" % " ".join("%.2f" % load for load in os.getloadavg()))
     return 0
 
