@@ -42,8 +42,11 @@ for (let round = 0; round < rounds; ++round) {
     }
 }
 
-console.log('\n| page | first frame | CPU a frame, all processes |\n|---|---|---|');
+const kinds = ['renderer', 'gpu-process', 'browser'];
+console.log(`\n| page | first frame | CPU a frame, all processes | ${kinds.join(' | ')} |`);
+console.log(`|---|---|---|${kinds.map(() => '---|').join('')}`);
 for (const name of names) {
+    const byKind = kinds.map((kind) => median(runs[name].map((r) => r.cpuMsPerFrameByKind[kind] ?? 0)).toFixed(2) + ' ms');
     console.log(`| ${name} | ${median(runs[name].map((r) => r.firstFrameMs)).toFixed(1)} ms | ` +
-        `${median(runs[name].map((r) => r.cpuMsPerFrame)).toFixed(2)} ms |`);
+        `${median(runs[name].map((r) => r.cpuMsPerFrame)).toFixed(2)} ms | ${byKind.join(' | ')} |`);
 }

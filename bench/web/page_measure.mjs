@@ -57,17 +57,23 @@ function browserProcesses() {
     return tree;
 }
 
-// Seconds of CPU the processes have had, each counted with its exited children.
+// Seconds of CPU the processes have had, each counted with its exited
+// children, in all and by the kind of process (Chromium's --type: renderer,
+// gpu-process, utility; the browser process has none).
 function cpuSeconds(pids) {
     let ticks = 0;
+    const byKind = {};
     for (const pid of pids) {
         try {
             const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
             const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            ticks += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+            const own = Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+            const kind = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'))?.[1] ?? 'browser';
+            ticks += own;
+            byKind[kind] = (byKind[kind] ?? 0) + own / clockTicks;
         } catch { /* gone meanwhile */ }
     }
-    return ticks / clockTicks;
+    return { all: ticks / clockTicks, byKind };
 }
 
 // One load of url in a browser of its own; `style`, when given, is CSS added
@@ -92,8 +98,7 @@ export async function measure(url, { style } = {}) {
         await page.waitForFunction(() => window.pageBench.firstFrame !== null, null, { timeout: 20_000 });
         const firstFrame = await page.evaluate(() => window.pageBench.firstFrame);
         await page.waitForTimeout(settleMs);
-        const pids = browserProcesses();
-        const cpuBefore = cpuSeconds(pids);
+        const cpuBefore = cpuSeconds(browserProcesses());
         const putsBefore = await page.evaluate(() => window.pageBench.puts);
         await page.waitForTimeout(runningMs);
         const cpuAfter = cpuSeconds(browserProcesses());
@@ -109,7 +114,9 @@ export async function measure(url, { style } = {}) {
         for (const body of await Promise.all(bodies)) gzipped += gzipSync(body, { level: 9 }).length;
         return {
             firstFrameMs: firstFrame,
-            cpuMsPerFrame: ((cpuAfter - cpuBefore) * 1000) / (putsAfter - putsBefore),
+            cpuMsPerFrame: ((cpuAfter.all - cpuBefore.all) * 1000) / (putsAfter - putsBefore),
+            cpuMsPerFrameByKind: Object.fromEntries(Object.entries(cpuAfter.byKind).map(([kind, seconds]) =>
+                [kind, ((seconds - (cpuBefore.byKind[kind] ?? 0)) * 1000) / (putsAfter - putsBefore)])),
             frames: putsAfter - putsBefore,
             downloadBytes: gzipped,
             files: bodies.length,
