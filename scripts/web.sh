@@ -11,6 +11,9 @@
 #                                 the same two pages, each also with its canvas at the
 #                                 other's size, and when each file came: where the
 #                                 page's time goes
+#   scripts/web.sh profile [ROUNDS]
+#                                 the two pages' main threads sampled by Chromium's
+#                                 profiler, to the first frame and then running
 #
 # SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release
 # for build and test.
@@ -100,7 +103,7 @@ test)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     SPRITEDEMO_WEB="$site" SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
     ;;
-bench|breakdown)
+bench|breakdown|profile)
     build_web demo
     check_site
     need_packages --for "for the page benchmark" chromium
@@ -117,6 +120,12 @@ bench|breakdown)
         echo "==> Our page against the peer, ${2:-5} rounds"
         node bench/web/page_bench.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
             "http://127.0.0.1:$peer_port/peer.html" "${2:-5}" build/web/bench.json
+    elif [ "$1" = profile ]; then
+        echo "==> Our page and the peer under Chromium's profiler, ${2:-1} rounds"
+        for _ in $(seq "${2:-1}"); do
+            node bench/web/page_profile.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+                "http://127.0.0.1:$peer_port/peer.html"
+        done
     else
         echo "==> Our page and the peer, each also at the other's canvas size, ${2:-3} rounds"
         node bench/web/page_breakdown.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
@@ -124,7 +133,7 @@ bench|breakdown)
     fi
     ;;
 *)
-    echo "usage: scripts/web.sh build | serve [PORT] | test | bench [ROUNDS] | breakdown [ROUNDS]" >&2
+    echo "usage: scripts/web.sh build | serve [PORT] | test | bench [ROUNDS] | breakdown [ROUNDS] | profile [ROUNDS]" >&2
     exit 2
     ;;
 esac

@@ -17,7 +17,7 @@ const settleMs = 1000;
 const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
 // Counts putImageData calls, and stamps the first that shows a lit pixel.
-function watchCanvas() {
+export function watchCanvas() {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     window.pageBench = { puts: 0, firstFrame: null };
     CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
@@ -76,15 +76,20 @@ function cpuSeconds(pids) {
     return { all: ticks / clockTicks, byKind };
 }
 
-// One load of url in a browser of its own; `style`, when given, is CSS added
-// to the page once it has loaded (page_breakdown.mjs uses it to resize canvases).
-export async function measure(url, { style } = {}) {
-    const browser = await chromium.launch({
+// Debian's Chromium, headless, without its background connections.
+export function launchBrowser() {
+    return chromium.launch({
         executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
         chromiumSandbox: process.getuid?.() !== 0,
         args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
             '--disable-component-update', '--disable-sync'],
     });
+}
+
+// One load of url in a browser of its own; `style`, when given, is CSS added
+// to the page once it has loaded (page_breakdown.mjs uses it to resize canvases).
+export async function measure(url, { style } = {}) {
+    const browser = await launchBrowser();
     try {
         const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
         await page.addInitScript(watchCanvas);
