@@ -103,6 +103,26 @@ void frameFloor(benchmark::State& state, Setting setting, std::int32_t depth)
     });
 }
 
+// Each row that each square covers read, changed and written back in place.
+// Built for AVX2 as well where the scaler is, so that this floor uses vectors
+// as wide as the drawing it is set against.
+#if defined(__x86_64__) && defined(__linux__) && defined(__ELF__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void rewriteRows(std::uint8_t* frame, const SpritePlacement* squares, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const SpritePlacement& square = squares[i];
+        // In locals: a byte stored could otherwise change the bounds.
+        const std::size_t width = static_cast<std::size_t>(square.right - square.left);
+        const std::int32_t bottom = square.bottom;
+        for (std::int32_t row = square.top; row < bottom; ++row) {
+            std::uint8_t* const line = frame + row * screenWidth + square.left;
+            for (std::size_t column = 0; column < width; ++column) line[column] ^= 1;
+        }
+    }
+}
+
 // The floor of drawing over a picture: the two whole-frame copies, and each
 // row that each square covers read, changed and written back in place, as a
 // blend must (a memset writes whole lines without reading them first).
@@ -117,15 +137,7 @@ void frameRewriteFloor(benchmark::State& state, Setting setting, std::int32_t de
         }
         for (auto _ : state) {
             std::memmove(workBuffer, backgroundBuffer, frameBytes);
-            for (const SpritePlacement& square : squares) {
-                // In locals: a byte stored could otherwise change the bounds.
-                const std::size_t width = static_cast<std::size_t>(square.right - square.left);
-                const std::int32_t bottom = square.bottom;
-                for (std::int32_t row = square.top; row < bottom; ++row) {
-                    std::uint8_t* const line = workBuffer + row * screenWidth + square.left;
-                    for (std::size_t column = 0; column < width; ++column) line[column] ^= 1;
-                }
-            }
+            rewriteRows(workBuffer, squares.data(), squares.size());
             std::memmove(screen, workBuffer, frameBytes);
             benchmark::ClobberMemory();
         }

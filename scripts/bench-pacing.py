@@ -2,15 +2,19 @@
 """How evenly the window shows its frames: spritedemo under Xvfb (a 1280 x
 960 window), once with the renderer's vsync and once with it off
 (SDL_RENDER_VSYNC=0), in turns. Each run idles, measuring the CPU it takes,
-then has keys typed at it every 10 ms, so that every frame differs, and
+then has keys typed at it every 5 ms, so that every frame differs, and
 reads the times of the frames from its frame log (SPRITEDEMO_FRAME_LOG).
 
     bench-pacing.py SPRITEDEMO PICTURES_FOLDER [--seconds S] [--rounds N] [--idle S] [--cpus LIST]
 
-Prints, per run, the intervals between frames in milliseconds and in
+Prints, per run, the window's size, the intervals between frames in
 refreshes (70 Hz: where vsync does not really wait, as under Xvfb, the
 window paces itself at 70 Hz): median, p99, the shortest, how many were
-under half a refresh, and the share of a core taken while idle.
+under half a refresh, the share of a core taken while idle (measured in a
+run of its own without the frame log), and which of the goals the run
+misses: median within 1 % of a refresh, none under half of one, p99 at
+most 1.1 of them, idle under 1 % of a core, and no frame that differs from the one before it
+only kept rather than presented (each flash of Space is one such frame).
 """
 import argparse
 import os
@@ -27,14 +31,14 @@ REFRESH_MS = 1000.0 / 70
 
 
 def frame_times(log):
-    """(when each frame went up, how long its present took), in
-    milliseconds, for the frames in the log."""
+    """(when each frame went up, how long its present took, in
+    milliseconds, and the hash of its picture), for the frames in the log."""
     times = []
     with open(log) as lines:
         for line in lines:
             fields = line.split()
             if len(fields) >= 4 and fields[0] == "frame":
-                times.append((int(fields[2]) / 1000.0, int(fields[3]) / 1000.0))
+                times.append((int(fields[2]) / 1000.0, int(fields[3]) / 1000.0, fields[1]))
     return times
 
 
@@ -46,17 +50,22 @@ def percentile(values, share):
 def figures(frames, refresh_ms):
     if len(frames) < 3:
         raise window_test.Failure("only %d frames in the log" % len(frames))
-    up = [t for t, _ in frames]
+    up = [t for t, _, _ in frames]
     intervals = [b - a for a, b in zip(up, up[1:])]
     # The same from when each present began: the pacing's own part, without
     # the present's time, which the renderer and the X server spend.
-    handed = [t - present for t, present in frames]
+    handed = [t - present for t, present, _ in frames]
     handed_intervals = [b - a for a, b in zip(handed, handed[1:])]
-    presents = [present for _, present in frames if present > 0] or [0.0]
+    presents = [present for _, present, _ in frames if present > 0] or [0.0]
+    # A frame only kept whose picture is not the one before it would never
+    # have been seen: every frame shown, each flash of Space among them,
+    # is presented or is the same picture as the one on the screen.
+    unseen = sum(1 for before, now in zip(frames, frames[1:]) if now[1] == 0 and now[2] != before[2])
     median = statistics.median(intervals)
     return {
         "frames": len(frames),
-        "kept": sum(1 for _, present in frames if present == 0),
+        "kept": sum(1 for _, present, _ in frames if present == 0),
+        "unseen": unseen,
         "median": median,
         "p99": percentile(intervals, 0.99),
         "shortest": min(intervals),
@@ -68,10 +77,27 @@ def figures(frames, refresh_ms):
     }
 
 
-def start_demo(program, folder, env, vsync, cpus, priority, log=None):
+def goals_missed(r, refresh_ms):
+    """Which of the goals a run misses: the median within 1 % of the
+    refresh, no interval under half of one, p99 at most 1.1 of them, idle
+    under 1 % of a core, every changed frame presented."""
+    missed = []
+    if abs(r["median"] / refresh_ms - 1) > 0.01:
+        missed.append("median")
+    if r["under half"]:
+        missed.append("under half")
+    if r["p99"] > 1.1 * refresh_ms:
+        missed.append("p99")
+    if r["idle core"] >= 0.01:
+        missed.append("idle")
+    if r["unseen"]:
+        missed.append("every frame shown")
+    return missed
+
+
+def demo_command(program, env, vsync, cpus, priority):
+    """The command and environment of one run of the demo."""
     env = dict(env)
-    if log:
-        env["SPRITEDEMO_FRAME_LOG"] = log
     if not vsync:
         env["SDL_RENDER_VSYNC"] = "0"
     command = [program]
@@ -80,23 +106,46 @@ def start_demo(program, folder, env, vsync, cpus, priority, log=None):
     if priority:
         command = ["chrt", "--rr", str(priority)] + command
     window_test.forget_window(env)
-    return window_test.Demo(command, folder, env)
+    return command, env
+
+
+def idle_share(command, folder, env, seconds):
+    """The share of a core the demo takes with its window open and no keys.
+    Run without the frame log: hashing every frame, kept ones too, 70 times
+    a second, would double the figure (window_test.Demo always logs)."""
+    env = {key: value for key, value in env.items() if key != "SPRITEDEMO_FRAME_LOG"}
+    demo = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def window():
+            if demo.poll() is not None:
+                raise window_test.Failure("spritedemo ended before its window opened")
+            found = window_test.run([window_test.XDOTOOL, "search", "--pid", str(demo.pid), "--name", "^spritedemo$"],
+                                    env=env)
+            return found.stdout.split()
+        window_test.until("the window", window)
+        time.sleep(2.0)  # settled: the renderer set up, the first frames shown
+
+        def cpu_seconds():
+            with open("/proc/%d/stat" % demo.pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        before, began = cpu_seconds(), time.monotonic()
+        time.sleep(seconds)
+        return (cpu_seconds() - before) / (time.monotonic() - began)
+    finally:
+        demo.kill()
+        demo.wait()
 
 
 def one_run(program, folder, env, vsync, seconds, idle_seconds, cpus, priority, scratch, number):
-    # Idle without the frame log, whose hashing would be counted.
-    demo = start_demo(program, folder, env, vsync, cpus, priority)
-    try:
-        time.sleep(1.0)  # settled
-        before, began = demo.cpu_seconds(), time.monotonic()
-        time.sleep(idle_seconds)
-        idle_core = (demo.cpu_seconds() - before) / (time.monotonic() - began)
-    finally:
-        demo.stop()
+    command, env = demo_command(program, env, vsync, cpus, priority)
+    idle_core = idle_share(command, folder, env, idle_seconds)
     log = os.path.join(scratch, "frames-%d.log" % number)
-    demo = start_demo(program, folder, env, vsync, cpus, priority, log)
+    demo = window_test.Demo(command, folder, dict(env, SPRITEDEMO_FRAME_LOG=log))
     try:
         time.sleep(1.0)
+        geometry = demo.must("getwindowgeometry", "--shell", demo.window).stdout
+        size = dict(line.split("=", 1) for line in geometry.split())
         typed_from = len(frame_times(log))
         # Each t shows the next picture of the selected object, each Space
         # the next object, flashing it for a frame: every frame differs.
@@ -114,6 +163,7 @@ def one_run(program, folder, env, vsync, seconds, idle_seconds, cpus, priority, 
     times = [t for t in times if t[0] <= times[-1][0] - 1000.0]
     result = figures(times, REFRESH_MS)
     result["idle core"] = idle_core
+    result["window"] = "%s x %s" % (size["WIDTH"], size["HEIGHT"])
     return result
 
 
@@ -122,7 +172,7 @@ def main():
     parser.add_argument("program")
     parser.add_argument("pictures")
     parser.add_argument("--seconds", type=float, default=30.0)
-    parser.add_argument("--idle", type=float, default=5.0)
+    parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("--cpus", default="", help="taskset's list of cores for the demo")
     parser.add_argument("--priority", type=int, default=0,
@@ -139,6 +189,7 @@ def main():
     if options.priority:
         subprocess.run(["chrt", "--all-tasks", "--rr", "--pid", str(options.priority), str(server.pid)], check=True)
     rows = []
+    load_at_start = " ".join("%.2f" % load for load in os.getloadavg())
     try:
         number = 0
         for _ in range(options.rounds):
@@ -155,14 +206,17 @@ def main():
     print("Intervals between frames going up (after their present), in refreshes of %.3f ms; then from "
           "when their present began; then the present's own time in ms." % r_ms)
     print()
-    print("| run | frames | kept | median | p99 | shortest | under half a refresh | idle, share of a core "
-          "| from present's start: p99 | shortest | present: median ms | p99 ms |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("| run | window | frames | kept | changed but not presented | median | p99 | shortest | under half a refresh | idle, share of a core "
+          "| from present's start: p99 | shortest | present: median ms | p99 ms | goals missed |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for name, r in rows:
-        print("| %s | %d | %d | %.4f | %.3f | %.3f | %d | %.2f %% | %.3f | %.3f | %.2f | %.2f |"
-              % (name, r["frames"], r["kept"], r["median"] / r_ms, r["p99"] / r_ms, r["shortest"] / r_ms, r["under half"],
+        print("| %s | %s | %d | %d | %d | %.4f | %.3f | %.3f | %d | %.2f %% | %.3f | %.3f | %.2f | %.2f | %s |"
+              % (name, r["window"], r["frames"], r["kept"], r["unseen"], r["median"] / r_ms, r["p99"] / r_ms, r["shortest"] / r_ms, r["under half"],
                  100 * r["idle core"], r["handed p99"] / r_ms, r["handed shortest"] / r_ms,
-                 r["present median"], r["present p99"]))
+                 r["present median"], r["present p99"], ", ".join(goals_missed(r, r_ms)) or "none"))
+    print()
+    print("Load average at the start: %s" % load_at_start)
+    print("Load average at the end: %s" % " ".join("%.2f" % load for load in os.getloadavg()))
     return 0
 
 

@@ -8,6 +8,13 @@
 #   scripts/web.sh bench [ROUNDS] the page against the least page that shows a 320 x 200 picture
 #                                 (bench/web), in turns in Chromium: first frame, CPU a frame,
 #                                 download; results in build/web/bench.json
+#   scripts/web.sh breakdown [ROUNDS]
+#                                 the same two pages, each also with its canvas at the
+#                                 other's size, and when each file came: where the
+#                                 page's time goes
+#   scripts/web.sh profile [ROUNDS]
+#                                 the two pages' main threads sampled by Chromium's
+#                                 profiler, to the first frame and then running
 #
 # SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release
 # for build and test.
@@ -98,7 +105,7 @@ test)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     SPRITEDEMO_WEB="$site" SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
     ;;
-bench)
+bench|breakdown|profile)
     build_web demo
     check_site
     need_packages --for "for the page benchmark" chromium
@@ -111,12 +118,24 @@ bench)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     serve_in_background "$site" ours_port
     serve_in_background "$peer_site" peer_port
-    echo "==> Our page against the peer, ${2:-5} rounds"
-    node bench/web/page_bench.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
-        "http://127.0.0.1:$peer_port/peer.html" "${2:-5}" build/web/bench.json
+    if [ "$1" = bench ]; then
+        echo "==> Our page against the peer, ${2:-5} rounds"
+        node bench/web/page_bench.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+            "http://127.0.0.1:$peer_port/peer.html" "${2:-5}" build/web/bench.json
+    elif [ "$1" = profile ]; then
+        echo "==> Our page and the peer under Chromium's profiler, ${2:-1} rounds"
+        for _ in $(seq "${2:-1}"); do
+            node bench/web/page_profile.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+                "http://127.0.0.1:$peer_port/peer.html"
+        done
+    else
+        echo "==> Our page and the peer, each also at the other's canvas size, ${2:-3} rounds"
+        node bench/web/page_breakdown.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+            "http://127.0.0.1:$peer_port/peer.html" "${2:-3}"
+    fi
     ;;
 *)
-    echo "usage: scripts/web.sh build | serve [PORT] | test | bench [ROUNDS]" >&2
+    echo "usage: scripts/web.sh build | serve [PORT] | test | bench [ROUNDS] | breakdown [ROUNDS] | profile [ROUNDS]" >&2
     exit 2
     ;;
 esac
