@@ -163,12 +163,12 @@ class Demo:
         """The program's window once it has shown a frame, looked for only
         then: by that frame the renderer is set up in its lasting window."""
         if self.process.poll() is not None:
-            raise Failure("spritedemo ended before its window opened: " + self.stderr())
+            raise Failure("spritedemo ended before its window opened (status %d): %s" % (self.process.returncode, self.stderr()))
         return bool(self.frames_shown()) and self.find_window()
 
     def find_window(self):
         if self.process.poll() is not None:
-            raise Failure("spritedemo ended before its window opened: " + self.stderr())
+            raise Failure("spritedemo ended before its window opened (status %d): %s" % (self.process.returncode, self.stderr()))
         found = self.xdotool("search", "--pid", str(self.process.pid), "--name", self.title)
         windows = found.stdout.split()
         return windows[0] if windows else None
