@@ -477,13 +477,14 @@ def check_message_boxes(program, scratch, env, capture):
             # before the window opens ends up under it here, where no window
             # manager keeps a topmost box on top as Windows does), a click
             # in it, then Return. A box mapped on a busy machine may not take
-            # them yet: again, to that box alone, until it goes.
+            # them yet: again, to that box alone, until it goes, but seldom,
+            # as a Return still on its way would end the next box unseen.
             pressed = [0.0]
 
             def box_gone():
                 if box not in windows_of(demo):
                     return True
-                if time.monotonic() - pressed[0] > 2:
+                if time.monotonic() - pressed[0] > 8:
                     demo.xdotool("windowraise", box)
                     place = demo.xdotool("getwindowgeometry", "--shell", box).stdout
                     corner = dict(line.split("=", 1) for line in place.split() if "=" in line)
