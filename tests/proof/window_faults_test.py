@@ -169,12 +169,11 @@ def check_endings(program, folder, env):
 
 def placed_geometry(demo):
     """The window's place and size as the X server has it: x, y, width, height."""
-    found = demo.xdotool("getwindowgeometry", "--shell", demo.window)
-    fields = dict(line.split("=", 1) for line in found.stdout.split())
-    if "WIDTH" not in fields:
-        raise Failure("the window is gone (xdotool: %r); spritedemo's status: %s, stderr: %r"
-                      % (found.stderr.strip(), demo.process.poll(), demo.stderr()))
-    return tuple(int(fields[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
+    placed = window_test.window_geometry(demo, demo.window)
+    if placed is None:
+        raise Failure("the window is gone; spritedemo's status: %s, stderr: %r"
+                      % (demo.process.poll(), demo.stderr()))
+    return placed
 
 
 def geometry(demo):

@@ -28,7 +28,7 @@ from PIL import Image
 import window_session
 import window_test
 from window_keep_test import capture_frames, frame_hash, title
-from window_session import frames, typed
+from window_session import typed
 from window_test import Demo, Failure, centre_differences, check_ended, run, until
 
 # Flashes (Space), moves and a sprite change, with pauses long enough to type
@@ -62,12 +62,12 @@ def check_playback(program, capture, scratch, folder, env):
     demo = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=script), title="spritedemo - playing session one.keys")
     try:
         # Typed while it plays: nothing of it may reach the program.
-        until("the playback to reach its long pause", lambda: len(frames(demo)) > 80)
+        until("the playback to reach its long pause", lambda: len(demo.frames_shown()) > 80)
         demo.keys(["2", "2", "4", "space", "Up"])
         until("the title to say it is live",
               lambda: title(demo) == "spritedemo - session one.keys played, live", timeout=60)
-        until("frames after the playback", lambda: len(frames(demo)) > len(replay) + 5)
-        shown = frames(demo)
+        until("frames after the playback", lambda: len(demo.frames_shown()) > len(replay) + 5)
+        shown = demo.frames_shown()
         if shown[:len(replay)] != replay:
             first = next(i for i, (a, b) in enumerate(zip(shown, replay)) if a != b)
             raise Failure("the window's frames differ from the capture tool's replay at frame %d of %d" % (first, len(replay)))
@@ -90,7 +90,7 @@ def check_ending_playback(program, capture, scratch, folder, env):
     for how in ("Esc", "closing the window"):
         demo = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=script), title="spritedemo - playing long.keys")
         try:
-            until("a few frames", lambda: len(frames(demo)) > 3)
+            until("a few frames", lambda: len(demo.frames_shown()) > 3)
             if how == "Esc":
                 demo.keys(["Escape"])
             else:
@@ -130,7 +130,7 @@ def check_notices(program, capture, scratch, folder, env):
         with open(shot_file, "rb") as got, open(expected_png, "rb") as want:
             if got.read() != want.read():
                 raise Failure("with the notice up, the screenshot is not the capture tool's PNG of the frame")
-        if frames(demo)[-1] != frame_hash(expected_png):
+        if demo.frames_shown()[-1] != frame_hash(expected_png):
             raise Failure("the frame log saw the notice")
         began = time.monotonic()
         window_test.shows(demo, expected, (1280, 960), scratch)
@@ -148,7 +148,7 @@ def check_notices(program, capture, scratch, folder, env):
         demo.keys(["F1"])
         until("the key card", lambda: len([p for p in differing(window_shot(demo, scratch), expected)
                                            if 200 < p[0] < 1080 and 200 < p[1] < 760]) > 1000, timeout=10)
-        if frames(demo)[-1] != frame_hash(expected_png):
+        if demo.frames_shown()[-1] != frame_hash(expected_png):
             raise Failure("the frame log saw the key card")
         demo.keys(["F1"])
         window_test.shows(demo, expected, (1280, 960), scratch)

@@ -40,16 +40,12 @@ def characters_of(name):
                   % (name, ", ".join(sorted(NAMED_KEYS))))
 
 
-def frames(demo):
-    return [line.split()[1] for line in log_lines(demo.frame_log) if line.startswith("frame ")]
-
-
 def typed(demo, capture, folder, scratch, names, keys):
     """Types the keys and waits until the window shows the capture tool's
     last frame for `keys`; returns that frame's PNG."""
     demo.keys(names)
     expected = capture_frames(capture, folder, scratch, "typed-%d" % len(os.listdir(scratch)), keys=keys)[-1]
-    until("the frame after %r" % keys, lambda: frames(demo)[-1] == frame_hash(expected))
+    until("the frame after %r" % keys, lambda: demo.frames_shown()[-1:] == [frame_hash(expected)])
     return expected
 
 
@@ -104,7 +100,7 @@ def play(program, capture, folder, scratch, env, recording):
     player = Demo(program, folder, dict(env, SPRITEDEMO_PLAY=recording), title="spritedemo - playing " + name)
     try:
         until("the playback's end", lambda: title(player) == "spritedemo - %s played, live" % name, timeout=60)
-        shown = frames(player)
+        shown = player.frames_shown()
         if shown[:len(replay)] != replay:
             first = next((i for i, (a, b) in enumerate(zip(shown, replay)) if a != b), min(len(shown), len(replay)))
             raise Failure("%s played in the window: %d frames, the first %d of them not the %d of the capture "

@@ -162,13 +162,16 @@ class Demo:
     def drawn_window(self):
         """The program's window once it has shown a frame, looked for only
         then: by that frame the renderer is set up in its lasting window."""
-        if self.process.poll() is not None:
-            raise Failure("spritedemo ended before its window opened (status %d): %s" % (self.process.returncode, self.stderr()))
+        self.fail_if_ended()
         return bool(self.frames_shown()) and self.find_window()
 
-    def find_window(self):
+    def fail_if_ended(self):
         if self.process.poll() is not None:
-            raise Failure("spritedemo ended before its window opened (status %d): %s" % (self.process.returncode, self.stderr()))
+            raise Failure("spritedemo ended before its window opened (status %d): %s"
+                          % (self.process.returncode, self.stderr()))
+
+    def find_window(self):
+        self.fail_if_ended()
         found = self.xdotool("search", "--pid", str(self.process.pid), "--name", self.title)
         windows = found.stdout.split()
         return windows[0] if windows else None
@@ -207,6 +210,16 @@ class Demo:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+def window_geometry(demo, window):
+    """A window's place and size as the X server has it: x, y, width,
+    height; None when it is gone."""
+    found = demo.xdotool("getwindowgeometry", "--shell", window)
+    fields = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+    if not all(name in fields for name in ("X", "Y", "WIDTH", "HEIGHT")):
+        return None
+    return tuple(int(fields[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
 def letterbox(width, height):

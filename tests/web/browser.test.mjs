@@ -864,13 +864,10 @@ async function openRecording(page, keysFile) {
 }
 
 // Sessions in the real window, each under an Xvfb of its own
-// (tests/proof/window_session.py): why they cannot run here, or false.
+// (tests/proof/window_session.py, which says itself when Xvfb or xdotool is
+// missing): why they cannot run here, or false.
 function windowSessionsMissing() {
-    for (const [file, what] of [[windowProgram, 'the window program'], ['/usr/bin/Xvfb', 'Xvfb'],
-        ['/usr/bin/xdotool', 'xdotool']]) {
-        if (!existsSync(file)) return `${what} is missing (${file})`;
-    }
-    return false;
+    return existsSync(windowProgram) ? false : `the window program is missing (${windowProgram})`;
 }
 
 // window_session.py MODE with the native programs and pictures, then the

@@ -486,10 +486,9 @@ def check_message_boxes(program, scratch, env, capture):
                     return True
                 if time.monotonic() - pressed[0] > 8:
                     demo.xdotool("windowraise", box)
-                    place = demo.xdotool("getwindowgeometry", "--shell", box).stdout
-                    corner = dict(line.split("=", 1) for line in place.split() if "=" in line)
-                    if "X" in corner and "Y" in corner:
-                        demo.xdotool("mousemove", str(int(corner["X"]) + 5), str(int(corner["Y"]) + 5), "click", "1")
+                    placed = window_test.window_geometry(demo, box)
+                    if placed:
+                        demo.xdotool("mousemove", str(placed[0] + 5), str(placed[1] + 5), "click", "1")
                     demo.xdotool("key", "--window", box, "Return")
                     pressed[0] = time.monotonic()
                 return False
