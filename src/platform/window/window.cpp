@@ -94,6 +94,20 @@ void endVideo()
     SDL_Quit();
 }
 
+// Mesa's software rasterizer (a machine without a GPU, a virtual machine,
+// Xvfb) otherwise hands each present to worker threads, whose waking makes
+// the time a present takes differ from one frame to the next by more than
+// the present itself: frames then stay up unevenly. Drawn in the thread that
+// presents, the scaled picture takes a little longer, and the same time each
+// frame, well within a refresh up to 1920 x 1080. A value the user set is
+// kept; no other driver reads it.
+void presentInOneThread()
+{
+#ifndef _WIN32
+    setenv("LP_NUM_THREADS", "0", 0);
+#endif
+}
+
 void startVideo(State* s)
 {
     if (s->videoStarted) return;
@@ -101,6 +115,7 @@ void startVideo(State* s)
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     catchEndSignals();
+    presentInOneThread();
     HeldOutput output = holdStandardError();
     bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
