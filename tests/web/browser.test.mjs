@@ -284,9 +284,10 @@ test('Esc ends the program, the page says so and starts it again', async () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'the canvas has no focus');
     assertSamePicture(await canvasPixels(page), captureLastFrame('').rgba, 'after starting again');
 
-    // Ctrl+C breaks the program off at its next key poll.
+    // Ctrl+C breaks the program off at its next key poll, as main's status 0.
     await page.keyboard.press('Control+c');
     await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    assert.equal(await page.locator('#overlay-text').innerText(), 'The demo has ended.');
     await page.close();
 });
 
@@ -957,6 +958,14 @@ test('a link with #keys= plays its session; a link that does not parse says why 
     await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
     const expected = captureFrames(keysFileOf('333t \\e'));
     assert.deepEqual(await page.evaluate(() => window.framesDrawn.slice(1)), expected, 'the frames of #keys=333t%20%5Ce');
+    // One that ends with Ctrl+C, which breaks the demo off as main's status 0.
+    const broken = await newWatchedPage();
+    await broken.page.goto(`${pageAddress}#keys=${encodeURIComponent('33t\\x03')}`);
+    await broken.page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    assert.equal(await broken.page.locator('#overlay-text').innerText(), 'The demo has ended.');
+    assert.deepEqual(await broken.page.evaluate(() => window.framesDrawn.slice(1)), captureFrames(keysFileOf('33t\\x03')),
+        'the frames of a link that ends with Ctrl+C');
+    await broken.context.close();
 
     for (const [hash, why] of [
         ['12%5Cq', 'Cannot play the link: unknown escape \\q; the demo runs live.'],

@@ -36,9 +36,12 @@ struct Translation {
 
 void PrintTo(const Translation& t, std::ostream* out) { *out << t.name; }
 
+// As the page hands a keydown over: its modifiers and repeat as bits.
 PageKey pageKey(const std::string& key, const std::string& code, Modifiers held)
 {
-    return {key, code, held.ctrl, held.shift, held.alt, held.meta, held.repeat};
+    unsigned bits = (held.ctrl ? 1u : 0u) | (held.shift ? 2u : 0u) | (held.alt ? 4u : 0u) | (held.meta ? 8u : 0u) |
+                    (held.repeat ? 16u : 0u);
+    return web::keyDownOf(key, code, bits);
 }
 
 class PageKeyTranslationTest : public testing::TestWithParam<Translation> {};

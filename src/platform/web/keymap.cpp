@@ -44,6 +44,11 @@ char letterOf(const PageKey* event)
 
 }  // namespace
 
+PageKey keyDownOf(std::string_view key, std::string_view code, unsigned bits)
+{
+    return {key, code, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
+}
+
 platform::KeyPress keyPressOf(const PageKey* event)
 {
     platform::KeyPress press;

@@ -26,6 +26,10 @@ struct PageKey {
     bool repeat = false;
 };
 
+// A keydown as the page hands it over: its modifiers and repeat in one
+// number, ctrl 1, shift 2, alt 4, meta 8, repeat 16 (shell.html sets them).
+PageKey keyDownOf(std::string_view key, std::string_view code, unsigned bits);
+
 platform::KeyPress keyPressOf(const PageKey* event);
 
 // What the event means to the console and to the page; KeyAction::none

@@ -3,8 +3,9 @@
 
     minify_page.py IN OUT TERSER
 
-The style sheet loses its comments and the spaces around its punctuation; the
-markup's runs of white space become one space (the page holds no text whose
+The style sheet and the markup lose their comments, the style sheet the
+spaces around its punctuation too; the markup's runs of white space become
+one space (the page holds no text whose
 spacing shows: its one <pre> is filled at run time); each inline script is
 shortened by TERSER, its global names kept, for Emscripten's code reads
 them. Emscripten's {{{ SCRIPT }}} mark is kept as it is.
@@ -39,7 +40,7 @@ def main():
         elif piece.startswith("<script>"):
             out.append("<script>" + script(piece[len("<script>"):-len("</script>")], terser) + "</script>")
         else:
-            out.append(re.sub(r"\s+", " ", piece))
+            out.append(re.sub(r"\s+", " ", re.sub(r"<!--.*?-->", "", piece, flags=re.S)))
     text = "".join(out).replace(" {{{ SCRIPT }}}", "\n{{{ SCRIPT }}}")
     open(target, "w", encoding="utf-8").write(text.strip() + "\n")
 

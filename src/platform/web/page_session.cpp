@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <utility>
 
 // The page's side of it, in shell.html.
@@ -55,6 +56,8 @@ bool playHandedOver(PageSession* session, bool play)
     return true;
 }
 
+void endOnBreak() { std::exit(0); }
+
 bool keyComes(PageSession* session, const platform::TypeAhead* keyboard, unsigned framesShown)
 {
     if (session->playback) {
@@ -62,7 +65,7 @@ bool keyComes(PageSession* session, const platform::TypeAhead* keyboard, unsigne
         case platform::Played::noKey:
             return false;
         case platform::Played::key:
-            if (session->playback->key == platform::breakCharacter) throw platform::ProgramBreak{};
+            if (session->playback->key == platform::breakCharacter) endOnBreak();
             return true;
         case platform::Played::over:
             endPlayback(session, framesShown);

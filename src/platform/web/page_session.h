@@ -28,8 +28,16 @@ struct PageSession {
 void takeScriptBytes(PageSession* session, const char* bytes, std::size_t size);
 bool playHandedOver(PageSession* session, bool play);
 
+// A break (Ctrl-C or Ctrl-Break of the keyboard, or of a script) ends the
+// program where the keys are polled, with the display left as it is, as
+// main's status 0. The page is built without C++ exceptions (their runtime
+// and unwinding code were a twentieth of its download), so it ends through
+// exit, which the page takes as it takes main's return; nothing of the
+// program's is left to be done at a break.
+[[noreturn]] void endOnBreak();
+
 // Whether a key waits at this poll: the script's while one plays, the
-// keyboard's once it is over. Throws ProgramBreak at a Ctrl-C of the script.
+// keyboard's once it is over. Ends the program at a Ctrl-C of the script.
 bool keyComes(PageSession* session, const platform::TypeAhead* keyboard, unsigned framesShown);
 // The key that keyComes found.
 std::uint8_t takeKey(PageSession* session, platform::TypeAhead* keyboard);

@@ -1,6 +1,6 @@
 // The web backend: mode 13h drawn into the page's canvas, the page's
 // keyboard and on-screen keys as the DOS console (or a script played to it,
-// page_session.h), the C heap. Depends on: Emscripten (html5, ASYNCIFY),
+// page_session.h), the C heap. Depends on: Emscripten (ASYNCIFY),
 // platform_common.
 //
 // The program's frame loop runs as it is. Each shown frame is drawn and then
@@ -8,7 +8,6 @@
 // frame stays up for one refresh and the page goes on taking keys.
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/problem_line.h"
 #include "platform/web/canvas.h"
 #include "platform/web/frame_png.h"
 #include "platform/web/gamepad.h"
@@ -16,23 +15,25 @@
 #include "platform/web/page_session.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
-// Module.canvas is the page's 320 x 200 canvas.
+// Module.canvas is the page's 320 x 200 canvas, opaque, as every pixel put
+// into it is: the browser then shows it magnified without blending it over
+// what lies beneath, which halves the work of showing each frame. The
+// first call of getContext sets that; both ask for it alike.
 EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height), {
     var canvas = Module['canvas'];
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    canvas.getContext('2d', {alpha: false}).putImageData(new ImageData(pixels, width, height), 0, 0);
 });
 
 // Text mode shows nothing of ours.
 EM_JS(void, blankPicture, (), {
     var canvas = Module['canvas'];
-    var context = canvas.getContext('2d');
+    var context = canvas.getContext('2d', {alpha: false});
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
 });
@@ -127,27 +128,11 @@ bool applyPageKey(State* s, Machine* m, const PageKey* key)
     return true;
 }
 
-EM_BOOL keyDown(int, const EmscriptenKeyboardEvent* event, void* userData)
-{
-    PageKey key{event->key, event->code, event->ctrlKey != 0, event->shiftKey != 0,
-                event->altKey != 0, event->metaKey != 0, event->repeat != 0};
-    // When taken, the page must not also scroll, move the focus or the like.
-    return applyPageKey(static_cast<State*>(userData), &platform::machine(), &key) ? EM_TRUE : EM_FALSE;
-}
-
-bool listenToKeys(State* s)
-{
-    if (emscripten_set_keydown_callback("#canvas", s, EM_FALSE, keyDown) == EMSCRIPTEN_RESULT_SUCCESS) return true;
-    platform::writeProblemLine("the page has no canvas to take the keys");
-    return false;
-}
-
 // Constructed on first use, which is the program's first video or console
-// call; the heap needs none of it.
+// call or the page's first key; the heap needs none of it.
 State& state()
 {
     static State instance;
-    [[maybe_unused]] static const bool listening = listenToKeys(&instance);
     return instance;
 }
 
@@ -184,6 +169,16 @@ void typeHeld(State* s, platform::Pad* pad, platform::PadControls held, double n
 }  // namespace
 
 }  // namespace web
+
+// A keydown of the canvas (the page listens, shell.html): the key and code
+// as KeyboardEvent names them, and its modifiers and repeat as the bits
+// keyDownBits gives. 1 when it is taken: the page must not also scroll, move
+// the focus or the like.
+extern "C" EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* key, const char* code, unsigned bits)
+{
+    web::PageKey pressed = web::keyDownOf(key, code, bits);
+    return web::applyPageKey(&web::state(), &platform::machine(), &pressed) ? 1 : 0;
+}
 
 // The page's on-screen controls: a press of the key named as KeyboardEvent
 // names it ("1", " ", "Escape"), taken as that key of the keyboard is.
@@ -264,7 +259,7 @@ bool keyWaiting()
         waitForAnimationFrame();
     }
     s.frameSincePoll = false;
-    if (m.breakPending) throw ProgramBreak{};
+    if (m.breakPending) web::endOnBreak();
     bool waiting = web::keyComes(&s.session, &m.typeAhead, s.framesShown);
     if (!waiting) {
         ++s.idlePolls;
@@ -289,7 +284,7 @@ std::uint8_t readKey()
             return character;
         }
         // Nothing comes once the keys have been broken off.
-        if (m.breakPending) throw ProgramBreak{};
+        if (m.breakPending) web::endOnBreak();
         waitForAnimationFrame();
     }
 }
