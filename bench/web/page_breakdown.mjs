@@ -16,6 +16,11 @@ const { width, height } = probe.canvasShown;
 
 const variants = {
     'ours': { url: oursUrl },
+    // What laying out the page's text costs the first frame: the same page
+    // handed over the same way, once as it is and once with all but the
+    // picture hidden.
+    'ours, handed over by the test': { url: oursUrl, firstStyle: '' },
+    'ours, handed over, only the picture shown': { url: oursUrl, firstStyle: 'main > :not(#stage) { display: none; }' },
     'ours, canvas at 320 x 200': {
         url: oursUrl,
         style: '#screen { width: 320px !important; } ' +
@@ -33,7 +38,7 @@ const runs = Object.fromEntries(names.map((name) => [name, []]));
 for (let round = 0; round < rounds; ++round) {
     const order = round % 2 === 0 ? names : [...names].reverse();
     for (const name of order) {
-        const result = await measure(variants[name].url, { style: variants[name].style });
+        const result = await measure(variants[name].url, variants[name]);
         runs[name].push(result);
         console.log(`round ${round + 1} ${name}: first frame ${result.firstFrameMs.toFixed(1)} ms, ` +
             `${result.cpuMsPerFrame.toFixed(2)} ms CPU a frame, canvas shown at ` +

@@ -87,12 +87,22 @@ export function launchBrowser() {
 }
 
 // One load of url in a browser of its own; `style`, when given, is CSS added
-// to the page once it has loaded (page_breakdown.mjs uses it to resize canvases).
-export async function measure(url, { style } = {}) {
+// to the page once it has loaded (page_breakdown.mjs uses it to resize
+// canvases); `firstStyle`, CSS added to the page's own style sheet as it is
+// served, so that it holds from the start (the page's file is then handed
+// over by the test's route rather than the server).
+export async function measure(url, { style, firstStyle } = {}) {
     const browser = await launchBrowser();
     try {
         const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
         await page.addInitScript(watchCanvas);
+        if (firstStyle !== undefined) {
+            await page.route(url, async (route) => {
+                const response = await route.fetch();
+                const html = (await response.text()).replace('</style>', `${firstStyle}</style>`);
+                await route.fulfill({ response, body: html });
+            });
+        }
         const bodies = [];
         // What the page is made of; not the browser's own asking for an icon.
         page.on('response', (response) => {
