@@ -6,6 +6,7 @@ then has keys typed at it every 5 ms, so that every frame differs, and
 reads the times of the frames from its frame log (SPRITEDEMO_FRAME_LOG).
 
     bench-pacing.py SPRITEDEMO PICTURES_FOLDER [--seconds S] [--rounds N] [--idle S] [--cpus LIST]
+                    [--priority P] [--window WIDTHxHEIGHT]
 
 Prints, per run, the window's size, the intervals between frames in
 refreshes (70 Hz: where vsync does not really wait, as under Xvfb, the
@@ -95,8 +96,10 @@ def goals_missed(r, refresh_ms):
     return missed
 
 
-def demo_command(program, env, vsync, cpus, priority):
-    """The command and environment of one run of the demo."""
+def demo_command(program, env, vsync, cpus, priority, window):
+    """The command and environment of one run of the demo: a window of the
+    size `window` gives ((width, height), as window.ini keeps it), or of the
+    size a first start chooses."""
     env = dict(env)
     if not vsync:
         env["SDL_RENDER_VSYNC"] = "0"
@@ -106,6 +109,10 @@ def demo_command(program, env, vsync, cpus, priority):
     if priority:
         command = ["chrt", "--rr", str(priority)] + command
     window_test.forget_window(env)
+    if window:
+        os.makedirs(os.path.dirname(window_test.window_file(env)), exist_ok=True)
+        with open(window_test.window_file(env), "w") as settings:
+            settings.write("[window]\nwidth=%d\nheight=%d\n" % window)
     return command, env
 
 
@@ -137,8 +144,8 @@ def idle_share(command, folder, env, seconds):
         demo.wait()
 
 
-def one_run(program, folder, env, vsync, seconds, idle_seconds, cpus, priority, scratch, number):
-    command, env = demo_command(program, env, vsync, cpus, priority)
+def one_run(program, folder, env, vsync, seconds, idle_seconds, cpus, priority, window, scratch, number):
+    command, env = demo_command(program, env, vsync, cpus, priority, window)
     idle_core = idle_share(command, folder, env, idle_seconds)
     log = os.path.join(scratch, "frames-%d.log" % number)
     demo = window_test.Demo(command, folder, dict(env, SPRITEDEMO_FRAME_LOG=log))
@@ -178,13 +185,17 @@ def main():
     parser.add_argument("--priority", type=int, default=0,
                         help="a real-time priority (chrt --rr) for the demo and the X server, which "
                              "keeps other work on a shared machine from the figures; needs root")
+    parser.add_argument("--window", default="", help="the window's size, WIDTH x HEIGHT (1920x1080); "
+                        "the first start's size (1280 x 960 here) when not given")
     options = parser.parse_args()
+    window = tuple(int(n) for n in options.window.split("x")) if options.window else None
     missing = window_test.tools_missing()
     if missing:
         print(missing)
         return 77
     scratch, folder, env = window_test.prepare(os.path.abspath(options.pictures), "bench-pacing-")
-    server, display = window_test.start_xvfb()
+    # Room for the window and its place on the screen.
+    server, display = window_test.start_xvfb("%dx%d" % (window[0] + 80, window[1] + 120)) if window else window_test.start_xvfb()
     env["DISPLAY"] = display
     if options.priority:
         subprocess.run(["chrt", "--all-tasks", "--rr", "--pid", str(options.priority), str(server.pid)], check=True)
@@ -196,7 +207,7 @@ def main():
             for vsync in (True, False):
                 number += 1
                 result = one_run(os.path.abspath(options.program), folder, env, vsync, options.seconds,
-                                 options.idle, options.cpus, options.priority, scratch, number)
+                                 options.idle, options.cpus, options.priority, window, scratch, number)
                 rows.append(("vsync" if vsync else "SDL_RENDER_VSYNC=0", result))
     finally:
         server.terminate()

@@ -74,9 +74,9 @@ def until(what, probe, timeout=WAIT):
         time.sleep(0.1)
 
 
-def start_xvfb():
+def start_xvfb(screen="1600x1200"):
     read_end, write_end = os.pipe()
-    server = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+    server = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", screen + "x24",
                                "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
