@@ -5,8 +5,8 @@
 
 The style sheet and the markup lose their comments, the style sheet the
 spaces around its punctuation too; the markup's runs of white space become
-one space (the page holds no text whose
-spacing shows: its one <pre> is filled at run time); each inline script is
+one space (the page holds no text whose spacing shows: its one <pre> is
+filled at run time); each inline script is
 shortened by TERSER, its global names kept, for Emscripten's code reads
 them. Emscripten's {{{ SCRIPT }}} mark is kept as it is.
 """

@@ -172,7 +172,7 @@ void typeHeld(State* s, platform::Pad* pad, platform::PadControls held, double n
 
 // A keydown of the canvas (the page listens, shell.html): the key and code
 // as KeyboardEvent names them, and its modifiers and repeat as the bits
-// keyDownBits gives. 1 when it is taken: the page must not also scroll, move
+// keyDownOf reads. 1 when it is taken: the page must not also scroll, move
 // the focus or the like.
 extern "C" EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* key, const char* code, unsigned bits)
 {

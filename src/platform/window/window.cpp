@@ -98,8 +98,8 @@ void endVideo()
 // Xvfb) otherwise hands each present to worker threads, whose waking makes
 // the time a present takes differ from one frame to the next by more than
 // the present itself: frames then stay up unevenly. Drawn in the thread that
-// presents, the scaled picture takes a little longer, and the same time each
-// frame, well within a refresh up to 1920 x 1080. A value the user set is
+// presents, the scaled picture takes the same time each frame, well within a
+// refresh up to 1920 x 1080 (a little longer there than with the threads). A value the user set is
 // kept; no other driver reads it.
 void presentInOneThread()
 {
