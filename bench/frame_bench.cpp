@@ -35,7 +35,7 @@ void arrange(Setting setting, std::int32_t depth)
 }
 
 // Background into workBuffer, the objects, workBuffer to display memory: the
-// frame without the backend's frameShown.
+// frame without the backend's showFrame.
 void frame(benchmark::State& state, Setting setting, std::int32_t depth)
 {
     bench::atFirstFrame(state, [&] {

@@ -1,8 +1,8 @@
 // The window backend's present: 320 x 200 palette indices to 32-bit colour,
 // uploaded to a texture and put on the screen by the renderer SDL picks. Its
 // present function is the backend's own, so the whole of it is reached the
-// way the program reaches it: mode 13h, then frameShown after every frame.
-// frameShown also holds each frame for one refresh (vsync, or 70 Hz), so its
+// way the program reaches it: mode 13h, then showFrame after every frame.
+// showFrame also holds each frame for one refresh (vsync, or 70 Hz), so its
 // wall time is the refresh; its CPU time is what the present costs this
 // thread (the X server's share of the work is not counted); process_cpu is
 // that of every thread of this process, the GL driver's included. The colour
@@ -32,7 +32,7 @@ void convert(benchmark::State& state)
     }
 }
 
-void frameShown(benchmark::State& state)
+void showFrame(benchmark::State& state)
 {
     platform::setVideoMode(platform::graphicsMode);
     SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
@@ -43,12 +43,12 @@ void frameShown(benchmark::State& state)
     bench::perFrameOfProcess(state, [&] {
         // A frame that differs from the one shown, or the backend only waits.
         display[0] = ++shade;
-        platform::frameShown();
+        platform::showFrame();
     });
     platform::setVideoMode(platform::textMode);
 }
 
 BENCHMARK(convert)->Name("present/convert");
-BENCHMARK(frameShown)->Name("present/frameShown")->UseRealTime();
+BENCHMARK(showFrame)->Name("present/showFrame")->UseRealTime();
 
 }  // namespace

@@ -34,7 +34,7 @@ def nanoseconds(row, field="real_time"):
 
 def find(rows, name):
     """The row named name, or else the first whose name goes on from it
-    ("present/frameShown/min_time:2.000"); the exact name first, because
+    ("present/showFrame/min_time:2.000"); the exact name first, because
     "frame/compose" is also the start of "frame/compose/worst:100"."""
     if name in rows:
         return rows[name]
@@ -169,12 +169,12 @@ def main():
     out.append("### 5. The window backend's present against a one-pass SDL peer, 1280 x 960 "
                "(goal: process CPU at most 1.3 times)")
     out.append("")
-    shown, convert, peer = find(rows, "present/frameShown"), find(rows, "present/convert"), find(rows, "present/peer")
+    shown, convert, peer = find(rows, "present/showFrame"), find(rows, "present/convert"), find(rows, "present/peer")
     lines = []
     if convert:
         lines.append(["indices to 32-bit colour (argbColours, convertFrame)", "%.1f us" % (nanoseconds(convert) / 1e3),
                       "", "", "", ""])
-    for name, row in (("frameShown: convert, magnify, upload, render, present, hold one refresh", shown),
+    for name, row in (("showFrame: convert, magnify, upload, render, present, hold one refresh", shown),
                       ("peer: write, upload, one nearest pass, present, hold one refresh", peer)):
         if row:
             process = row.get("process_cpu", 0) * 1e3

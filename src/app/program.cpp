@@ -18,7 +18,7 @@ void composeAndShow()
     copyBytes(backgroundBuffer, workBuffer, frameBytes);
     renderScene(&scene);
     copyBytes(workBuffer, screen, frameBytes);
-    platform::frameShown();
+    platform::showFrame();
 }
 
 int runProgram()

@@ -31,7 +31,7 @@ using Palette = std::array<std::uint8_t, paletteBytes>;
 inline constexpr std::uint8_t escapeKey = 27;
 
 // Thrown from keyWaiting (or readKey) when Ctrl-C or Ctrl-Break is found or
-// the window is closed. Only main catches it: like the DOS default break
+// the window is closed (the page, built without exceptions, ends through exit). Only main catches it: like the DOS default break
 // handling it ends the program on the spot, with the display left as it is.
 struct ProgramBreak {};
 
@@ -46,9 +46,9 @@ void setColourRegisters(std::uint16_t first, std::uint16_t count, const std::uin
 // What the program calls A000:0000: displayMemorySize bytes.
 std::uint8_t* displayMemory();
 
-// A whole frame has just been copied into display memory. The window puts it
-// on screen for one refresh; the headless backend records it.
-void frameShown();
+// A whole frame has just been copied into display memory: show it. The
+// window puts it on screen for one refresh; the headless backend records it.
+void showFrame();
 
 // DOS function 0Bh: is a key waiting? Never blocks. Throws ProgramBreak on
 // Ctrl-C or Ctrl-Break.

@@ -31,27 +31,27 @@ struct ScratchFile {
     ~ScratchFile() { fs::remove_all(path.parent_path()); }
 };
 
-window::Playback loaded(const std::string& script)
+platform::Playback loaded(const std::string& script)
 {
     ScratchFile file(script);
     std::string failure;
-    std::optional<window::Playback> playback = window::loadPlayback(file.path, &failure);
+    std::optional<window::PlayFile> playback = window::loadPlayback(file.path, &failure);
     EXPECT_TRUE(playback) << failure;
-    return playback ? *playback : window::Playback{};
+    return playback ? std::move(playback->playback) : platform::Playback{};
 }
 
 // The polls as the program makes them, in one line: a key read where the
 // script has one ('.' for a poll that finds none), until it is over ('|').
-std::string played(window::Playback* playback)
+std::string played(platform::Playback* playback)
 {
     std::string trace;
     for (int polls = 0; polls < 100000; ++polls) {
-        switch (window::pollPlayback(playback)) {
-        case window::PlayedPoll::noKey:
+        switch (platform::pollPlayback(playback)) {
+        case platform::Played::noKey:
             trace += '.';
             break;
-        case window::PlayedPoll::key: {
-            std::uint8_t character = window::takePlayedKey(playback);
+        case platform::Played::key: {
+            std::uint8_t character = platform::takePlayedKey(playback);
             if (character >= ' ' && character < 0x7F) {
                 trace += static_cast<char>(character);
             } else {
@@ -59,45 +59,12 @@ std::string played(window::Playback* playback)
             }
             break;
         }
-        case window::PlayedPoll::over:
+        case platform::Played::over:
             return trace.append("|");
         }
     }
     return trace.append("...");
 }
-
-struct PlayCase {
-    const char* name;
-    const char* script;
-    const char* polls;
-};
-
-void PrintTo(const PlayCase& c, std::ostream* out) { *out << c.name; }
-
-class PlaybackPolls : public testing::TestWithParam<PlayCase> {};
-
-// As the headless backend plays the same script to the capture tool: a key
-// waits once the polls before it are spent, and a pause at the end is played
-// out before the keyboard takes over.
-TEST_P(PlaybackPolls, HandsEachKeyAtThePollTheScriptSays)
-{
-    window::Playback playback = loaded(GetParam().script);
-    EXPECT_EQ(played(&playback), GetParam().polls);
-    EXPECT_FALSE(playback.playing);
-    EXPECT_TRUE(playback.played);
-    // Over is over: every later poll is the keyboard's.
-    EXPECT_EQ(window::pollPlayback(&playback), window::PlayedPoll::over);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, PlaybackPolls, testing::Values(
-    PlayCase{"empty", "", "|"},
-    PlayCase{"keys", "13t", "13t|"},
-    PlayCase{"pauses", "1\\p2;t\\p3;", "1..t...|"},
-    PlayCase{"pausesInARowAddUp", "\\p1;\\p2;5", "...5|"},
-    PlayCase{"escapes", "\\x00\\x74\\e", "<0>t<27>|"},
-    PlayCase{"backslashAndEmptyPause", "\\\\\\p0; ", "\\ |"},
-    PlayCase{"newline", "\n", "<10>|"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Playback, AScriptLongerThanAReadIsPlayedWhole)
 {
@@ -105,7 +72,7 @@ TEST(Playback, AScriptLongerThanAReadIsPlayedWhole)
     std::string script(4093, 'a');
     script += "\\p12;b\\x4";
     script += "1";
-    window::Playback playback = loaded(script);
+    platform::Playback playback = loaded(script);
     EXPECT_EQ(played(&playback), std::string(4093, 'a') + std::string(12, '.') + "bA|");
 }
 
@@ -131,9 +98,9 @@ TEST(Playback, AFileThatCannotBePlayedSaysWhy)
     EXPECT_EQ(failure, "cannot play zero: it is longer than 64 MiB, more than any recording");
     {
         ScratchFile longest(std::string(window::longestPlayableScript, 't'), "longest.keys");
-        std::optional<window::Playback> playback = window::loadPlayback(longest.path, &failure);
+        std::optional<window::PlayFile> playback = window::loadPlayback(longest.path, &failure);
         ASSERT_TRUE(playback) << failure;
-        EXPECT_EQ(window::pollPlayback(&*playback), window::PlayedPoll::key);
+        EXPECT_EQ(platform::pollPlayback(&playback->playback), platform::Played::key);
         std::ofstream(longest.path, std::ios::binary | std::ios::app) << 't';
         EXPECT_FALSE(window::loadPlayback(longest.path, &failure));
         EXPECT_EQ(failure, "cannot play longest.keys: it is longer than 64 MiB, more than any recording");
@@ -148,59 +115,28 @@ TEST(Playback, TheTitleAndTheNoticeNameTheFile)
 {
     ScratchFile file("1", "sesión 1.keys");
     std::string failure;
-    std::optional<window::Playback> playback = window::loadPlayback(file.path, &failure);
+    std::optional<window::PlayFile> playback = window::loadPlayback(file.path, &failure);
     ASSERT_TRUE(playback) << failure;
-    EXPECT_EQ(window::titleWithPlayback("spritedemo", *playback), "spritedemo - playing sesión 1.keys");
-    EXPECT_EQ(window::playingNotice(*playback), "Playing sesión 1.keys");
-    played(&*playback);
-    EXPECT_EQ(window::titleWithPlayback("spritedemo", *playback), "spritedemo - sesión 1.keys played, live");
-    EXPECT_EQ(window::playingNotice(*playback), "");
-    EXPECT_EQ(window::titleWithPlayback("spritedemo", window::Playback{}), "spritedemo");
-}
-
-platform::KeyMeaning typed(std::initializer_list<std::uint8_t> characters)
-{
-    platform::KeyMeaning meaning;
-    meaning.action = platform::KeyAction::keystrokes;
-    for (std::uint8_t c : characters) meaning.keystrokes[meaning.count++] = {c, 0};
-    return meaning;
-}
-
-// The keyboard's keys go nowhere while it plays; Esc ends the playback and
-// reaches the program, which ends; the window's own keys act as ever.
-TEST(Playback, TheKeyboardWhilePlaying)
-{
-    window::Playback playback = loaded("1\\p5;2");
-    for (platform::KeyAction own : {platform::KeyAction::screenshot, platform::KeyAction::toggleFullScreen,
-                                    platform::KeyAction::toggleRecording, platform::KeyAction::toggleKeyCard,
-                                    platform::KeyAction::programBreak}) {
-        platform::KeyMeaning keys;
-        keys.action = own;
-        EXPECT_EQ(window::keysDuringPlayback(&playback, keys).action, own);
-    }
-    EXPECT_EQ(window::keysDuringPlayback(&playback, typed({'3', 't'})).action, platform::KeyAction::none);
-    EXPECT_TRUE(playback.playing);
-
-    platform::KeyMeaning escape = window::keysDuringPlayback(&playback, typed({'3', platform::escapeKey}));
-    ASSERT_EQ(escape.action, platform::KeyAction::keystrokes);
-    ASSERT_EQ(escape.count, 1);
-    EXPECT_EQ(escape.keystrokes[0].character, platform::escapeKey);
-    EXPECT_FALSE(playback.playing);
-    EXPECT_FALSE(playback.played);  // ended, not played out
-    EXPECT_EQ(window::pollPlayback(&playback), window::PlayedPoll::over);
-
-    // Once it is over, every key is the program's again.
-    platform::KeyMeaning live = window::keysDuringPlayback(&playback, typed({'3'}));
-    EXPECT_EQ(live.count, 1);
-    EXPECT_EQ(live.keystrokes[0].character, '3');
+    EXPECT_EQ(playback->name, "sesión 1.keys");
+    platform::Session session;
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo");
+    platform::startPlayback(&session, std::move(playback->playback), playback->name);
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo - playing sesión 1.keys");
+    EXPECT_EQ(window::playingNotice(session), "Playing sesión 1.keys");
+    session.playback.reset();
+    session.playbackState = platform::PlaybackState::playedOut;
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo - sesión 1.keys played, live");
+    EXPECT_EQ(window::playingNotice(session), "");
+    session.playbackState = platform::PlaybackState::stopped;
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo");
 }
 
 TEST(PlaybackRequest, NoneAskedForPlaysNothing)
 {
     unsetenv(window::playVariable);
-    EXPECT_FALSE(window::requestedPlayback().playing);
+    EXPECT_FALSE(window::requestedPlayback());
     setenv(window::playVariable, "", 1);
-    EXPECT_FALSE(window::requestedPlayback().playing);
+    EXPECT_FALSE(window::requestedPlayback());
     unsetenv(window::playVariable);
 }
 
@@ -215,7 +151,7 @@ TEST(PlaybackRequest, AFileThatCannotBePlayedEndsItWithStatusTwo)
                 "^spritedemo: cannot read gone.keys: No such file or directory\n$");
     setenv(window::playVariable, file.path.c_str(), 1);
     std::ofstream(file.path, std::ios::binary) << "13\\p2;";
-    EXPECT_TRUE(window::requestedPlayback().playing);
+    EXPECT_TRUE(window::requestedPlayback());
     unsetenv(window::playVariable);
 }
 

@@ -2,6 +2,7 @@
 // folders hold something hostile or nothing can be written: nothing hangs,
 // nothing grows without bound, nothing the user made is replaced, and a
 // recording is not thrown away.
+#include "platform/session.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/small_file.h"
 #include "platform/window/user_files.h"
@@ -282,13 +283,13 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
     setenv("HOME", gone.c_str(), 1);
     window::UserFiles files;
     window::SessionRecording& recording = files.recording;
-    platform::noteKeyRead(&recording.recorder, '1');
+    platform::noteKeyRead(&platform::session().recorder, '1');
     EXPECT_EQ(window::toggleRecording(&recording).note, "");
-    platform::noteKeyRead(&recording.recorder, 't');
-    platform::notePollWithoutKey(&recording.recorder);
-    platform::noteKeyRead(&recording.recorder, ' ');
+    platform::noteKeyRead(&platform::session().recorder, 't');
+    platform::notePollWithoutKey(&platform::session().recorder);
+    platform::noteKeyRead(&platform::session().recorder, ' ');
     window::FileReport kept = window::toggleRecording(&recording);
-    EXPECT_FALSE(recording.recorder.recording);
+    EXPECT_FALSE(platform::session().recorder.recording);
     ASSERT_TRUE(recording.unwritten);
     std::string script = *recording.unwritten;
     EXPECT_EQ(script.substr(0, 1), "1");
@@ -302,12 +303,12 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
 
     EXPECT_TRUE(window::toggleRecording(&recording).failed);  // still nowhere to go
     EXPECT_TRUE(recording.unwritten);
-    EXPECT_FALSE(recording.recorder.recording);
+    EXPECT_FALSE(platform::session().recorder.recording);
 
     fs::create_directory(gone);
     window::FileReport written = window::toggleRecording(&recording);
     EXPECT_FALSE(recording.unwritten);
-    EXPECT_FALSE(recording.recorder.recording);
+    EXPECT_FALSE(platform::session().recorder.recording);
     EXPECT_FALSE(written.failed);
     ASSERT_TRUE(written.note.starts_with("recording in ")) << written.note;
     fs::path file = written.note.substr(13);
@@ -316,7 +317,7 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
     EXPECT_EQ(std::distance(fs::directory_iterator(gone), fs::directory_iterator()), 1);
 
     EXPECT_EQ(window::toggleRecording(&recording).notice, "");  // F9 once written: a new recording
-    EXPECT_TRUE(recording.recorder.recording);
+    EXPECT_TRUE(platform::session().recorder.recording);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/headless/headless.h"
 
-#include "platform/console_keys.h"
+#include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -21,9 +21,7 @@ struct Block {
 
 struct State {
     Session session;
-    std::size_t nextKey = 0;
-    std::uint32_t pauseLeft = 0;  // polls that still find nothing before keys[nextKey]
-    std::uint32_t idleLeft = 0;
+    std::size_t nextKey = 0;  // in session.keys
 
     std::vector<ShownFrame> frames;
     std::size_t frameCount = 0;
@@ -42,10 +40,11 @@ State& state()
     return instance;
 }
 
-// Starts the pause of the step at nextKey, fetching it first where the
-// steps given are used up and the session reads more.
-void startStep(State& s)
+// The next step of the session's script: from the steps given, and once
+// they are used up, from those the session reads as it plays.
+std::optional<platform::KeyStep> nextStep()
 {
+    State& s = state();
     if (s.nextKey == s.session.keys.size() && s.session.moreKeys) {
         s.session.keys.clear();
         s.nextKey = 0;
@@ -55,14 +54,8 @@ void startStep(State& s)
             s.session.moreKeys = nullptr;
         }
     }
-    s.pauseLeft = s.nextKey < s.session.keys.size() ? s.session.keys[s.nextKey].pausePolls : 0;
-}
-
-// Moves on to the next step of the script and starts its pause.
-void advance(State& s)
-{
-    ++s.nextKey;
-    startStep(s);
+    if (s.nextKey < s.session.keys.size()) return s.session.keys[s.nextKey++];
+    return std::nullopt;
 }
 
 }  // namespace
@@ -73,13 +66,19 @@ void begin(Session session)
     State& s = state();
     s.session = std::move(session);
     s.nextKey = 0;
-    s.idleLeft = s.session.idlePolls;
     platform::resetMachine();
     s.frames.clear();
     s.frameCount = 0;
     s.requests = 0;
     s.inSession = true;
-    startStep(s);  // last: a script read as it plays may throw
+    // A script with no keyboard beside it; nothing to record.
+    platform::Session* played = &platform::session();
+    platform::resetSession(played);
+    played->keyboard = false;
+    played->records = false;
+    played->idlePollsLeft = s.session.idlePolls;
+    // Last: a script read as it plays may throw.
+    platform::startPlayback(played, platform::playbackOfSteps(nextStep), "");
 }
 
 void end()
@@ -112,58 +111,28 @@ namespace platform {
 
 using headless::state;
 
-// Memory only: nothing to show or hide.
+// Memory only: nothing to show or hide, no events to take or wait for.
 void videoModeChanged(Machine*) {}
+void pollEvents(Machine*) {}
+void waitForEvents(Machine*) {}
+void tellOfSession(const Session*, SessionNews) {}
 
-void frameShown()
+[[noreturn]] void endOnBreak() { throw ProgramBreak{}; }
+
+void presentFrame(Machine* m)
 {
     auto& s = state();
     ++s.frameCount;
     if (s.session.keep == headless::KeepFrames::none && !s.session.onFrame) return;
     headless::ShownFrame frame;
-    const Machine& m = machine();
-    std::memcpy(frame.pixels.data(), m.display.data(), frame.pixels.size());
-    frame.palette = m.dac;
+    std::memcpy(frame.pixels.data(), m->display.data(), frame.pixels.size());
+    frame.palette = m->dac;
     if (s.session.onFrame) s.session.onFrame(frame);
     if (s.session.keep == headless::KeepFrames::all) {
         s.frames.push_back(frame);
     } else if (s.session.keep == headless::KeepFrames::last) {
         s.frames.assign(1, frame);
     }
-}
-
-bool keyWaiting()
-{
-    auto& s = state();
-    for (;;) {
-        if (s.pauseLeft > 0) {
-            --s.pauseLeft;
-            return false;
-        }
-        if (s.nextKey == s.session.keys.size() || s.session.keys[s.nextKey].character) break;
-        advance(s);  // a pause at the end of the script, now spent
-    }
-    if (s.nextKey < s.session.keys.size()) {
-        if (*s.session.keys[s.nextKey].character == breakCharacter) throw ProgramBreak{};
-        return true;
-    }
-    if (s.idleLeft > 0) {
-        --s.idleLeft;
-        return false;
-    }
-    throw ProgramBreak{};  // the script is over: stop as Ctrl-Break would
-}
-
-std::uint8_t readKey()
-{
-    auto& s = state();
-    // A read without a waiting key would wait for ever; with the script used
-    // up, nothing will ever come.
-    while (!keyWaiting()) {
-    }
-    std::uint8_t character = *s.session.keys[s.nextKey].character;
-    advance(s);
-    return character;
 }
 
 void* allocate(std::size_t bytes)

@@ -1,11 +1,11 @@
 #include "platform/web/page_session.h"
 
-#include "platform/console_keys.h"
 #include "platform/platform.h"
 
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 // The page's side of it, in shell.html.
@@ -29,16 +29,6 @@ EM_JS(void, showPlaybackEnded, (unsigned framesShown), {
 
 namespace web {
 
-namespace {
-
-void endPlayback(PageSession* session, unsigned framesShown)
-{
-    session->playback.reset();
-    showPlaybackEnded(framesShown);
-}
-
-}  // namespace
-
 void takeScriptBytes(PageSession* session, const char* bytes, std::size_t size)
 {
     session->handedOver.append(bytes, size);
@@ -52,58 +42,27 @@ bool playHandedOver(PageSession* session, bool play)
         refuseScript(why.c_str());
         return false;
     }
-    if (play) session->playback = std::move(playback);
+    if (play) platform::startPlayback(&platform::session(), std::move(*playback), "");
     return true;
 }
 
 void endOnBreak() { std::exit(0); }
 
-bool keyComes(PageSession* session, const platform::TypeAhead* keyboard, unsigned framesShown)
+void playbackEnded(const platform::Session* session)
 {
-    if (session->playback) {
-        switch (platform::pollPlayback(&*session->playback)) {
-        case platform::Played::noKey:
-            return false;
-        case platform::Played::key:
-            if (session->playback->key == platform::breakCharacter) endOnBreak();
-            return true;
-        case platform::Played::over:
-            endPlayback(session, framesShown);
-            break;
-        }
-    }
-    return platform::characterWaiting(keyboard);
+    showPlaybackEnded(static_cast<unsigned>(session->framesShown));
 }
 
-std::uint8_t takeKey(PageSession* session, platform::TypeAhead* keyboard)
+void toggleRecording()
 {
-    std::uint8_t character =
-        session->playback ? platform::takePlayedKey(&*session->playback) : platform::takeCharacter(keyboard);
-    platform::noteKeyRead(&session->recorder, character);
-    return character;
-}
-
-bool typesKeystrokes(PageSession* session, const platform::KeyMeaning* meaning, unsigned framesShown)
-{
-    if (!session->playback) return true;
-    for (std::size_t i = 0; i < meaning->count; ++i) {
-        if (meaning->keystrokes[i].character == platform::escapeKey) {
-            endPlayback(session, framesShown);
-            return true;
-        }
-    }
-    return false;
-}
-
-void toggleRecording(PageSession* session)
-{
-    if (session->recorder.recording) {
-        std::string script = platform::stopRecording(&session->recorder);
+    platform::Recorder* recorder = &platform::session().recorder;
+    if (recorder->recording) {
+        std::string script = platform::stopRecording(recorder);
         offerRecording(script.data(), script.size());
     } else {
-        platform::startRecording(&session->recorder);
+        platform::startRecording(recorder);
     }
-    showRecording(session->recorder.recording);
+    showRecording(recorder->recording);
 }
 
 }  // namespace web

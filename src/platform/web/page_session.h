@@ -1,24 +1,18 @@
 // The page's recordings and playbacks: F9 and the Record button record the
 // keys as the window does, and a script opened or given in the page's link
-// is played to the program at the polls it says, then the keyboard takes
-// over. The page shows what goes on (shell.html). Depends on: platform_common.
+// is handed to the session (platform/session.h), which plays it at the polls
+// it says, then the keyboard takes over. The page shows what goes on
+// (shell.html). Depends on: platform_common.
 #pragma once
 
-#include "platform/key_rules.h"
-#include "platform/playback.h"
-#include "platform/recording.h"
-#include "platform/type_ahead.h"
+#include "platform/session.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
 
 namespace web {
 
 struct PageSession {
-    platform::Recorder recorder;
-    std::optional<platform::Playback> playback;
     std::string handedOver;  // a script's bytes from the page, not yet played
 };
 
@@ -36,17 +30,12 @@ bool playHandedOver(PageSession* session, bool play);
 // program's is left to be done at a break.
 [[noreturn]] void endOnBreak();
 
-// Whether a key waits at this poll: the script's while one plays, the
-// keyboard's once it is over. Ends the program at a Ctrl-C of the script.
-bool keyComes(PageSession* session, const platform::TypeAhead* keyboard, unsigned framesShown);
-// The key that keyComes found.
-std::uint8_t takeKey(PageSession* session, platform::TypeAhead* keyboard);
+// The page is told when a script it handed over stops playing, with the
+// frames shown by then: those of the capture tool's run of the script.
+void playbackEnded(const platform::Session* session);
 
-// Keystrokes of the keyboard or the page's keys: ignored while a script
-// plays, but for Esc, which ends the playback and then the program. False
-// when they are not typed.
-bool typesKeystrokes(PageSession* session, const platform::KeyMeaning* meaning, unsigned framesShown);
-
-void toggleRecording(PageSession* session);
+// F9 or the Record button: the session's recorder started, or stopped and
+// what it recorded offered to the page.
+void toggleRecording();
 
 }  // namespace web

@@ -6,8 +6,10 @@
 // The program's frame loop runs as it is. Each shown frame is drawn and then
 // the program sleeps until the browser's next animation frame, so every
 // frame stays up for one refresh and the page goes on taking keys.
+#include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/session.h"
 #include "platform/web/canvas.h"
 #include "platform/web/frame_png.h"
 #include "platform/web/gamepad.h"
@@ -75,13 +77,13 @@ struct State {
     PageSession session;
     std::array<platform::Pad, pagePads> gamepads{};
     platform::Pad screenKeys{};
-    unsigned framesShown = 0;
-    unsigned charactersTyped = 0;
-    unsigned charactersRead = 0;
-    unsigned idlePolls = 0;
 };
 
-void report(const State* s) { reportProgress(s->framesShown, s->charactersTyped, s->charactersRead, s->idlePolls); }
+void report(const platform::Session* s)
+{
+    reportProgress(static_cast<unsigned>(s->framesShown), static_cast<unsigned>(s->charactersTyped),
+                   static_cast<unsigned>(s->charactersRead), static_cast<unsigned>(s->idlePolls));
+}
 
 // The frame last drawn into the canvas: display memory may already hold the
 // next one.
@@ -93,7 +95,7 @@ void downloadScreenshot(const Machine* m)
 
 // A key of the page's keyboard or of its on-screen controls; false when it
 // is left to the browser.
-bool applyPageKey(State* s, Machine* m, const PageKey* key)
+bool applyPageKey(Machine* m, const PageKey* key)
 {
     using platform::KeyAction;
     platform::KeyMeaning meaning = mapPageKey(key);
@@ -101,11 +103,7 @@ bool applyPageKey(State* s, Machine* m, const PageKey* key)
     case KeyAction::none:
         return false;
     case KeyAction::keystrokes:
-        if (!typesKeystrokes(&s->session, &meaning, s->framesShown)) break;
-        if (unsigned typed = platform::typeKeystrokes(&m->typeAhead, &meaning)) {
-            s->charactersTyped += typed;
-            report(s);
-        }
+        platform::typeKeys(&platform::session(), m, &meaning);
         break;
     case KeyAction::programBreak:
         m->breakPending = true;
@@ -117,7 +115,7 @@ bool applyPageKey(State* s, Machine* m, const PageKey* key)
         downloadScreenshot(m);
         break;
     case KeyAction::toggleRecording:
-        toggleRecording(&s->session);
+        toggleRecording();
         break;
     case KeyAction::toggleKeyCard:
         toggleKeyCard();
@@ -144,26 +142,13 @@ void present(State* s, Machine* m)
 }
 
 // What one of the page's gamepads or its on-screen keys hold at `now`, which
-// the page polls each animation frame: a held control repeats as a held key does.
-void typeHeld(State* s, platform::Pad* pad, platform::PadControls held, double now)
+// the page polls each animation frame: a held control repeats as a held key
+// does, and its keystrokes go where the keyboard's would.
+void typeHeld(platform::Pad* pad, platform::PadControls held, double now)
 {
     platform::TypeAhead typed;
     platform::typeHeldControls(pad, held, pageMilliseconds(now), &typed);
-    // Each keystroke goes where the keyboard's would: while a recording
-    // plays, only Esc, which ends it.
-    bool any = false;
-    for (std::size_t i = 0; i < typed.count; ++i) {
-        platform::KeyMeaning keys;
-        keys.action = platform::KeyAction::keystrokes;
-        keys.count = 1;
-        keys.keystrokes[0] = typed.slots[(typed.oldest + i) % typed.slots.size()];
-        if (!typesKeystrokes(&s->session, &keys, s->framesShown)) continue;
-        if (unsigned count = platform::typeKeystrokes(&platform::machine().typeAhead, &keys)) {
-            s->charactersTyped += count;
-            any = true;
-        }
-    }
-    if (any) report(s);
+    platform::typeKeys(&platform::session(), &platform::machine(), &typed);
 }
 
 }  // namespace
@@ -177,7 +162,7 @@ void typeHeld(State* s, platform::Pad* pad, platform::PadControls held, double n
 extern "C" EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* key, const char* code, unsigned bits)
 {
     web::PageKey pressed = web::keyDownOf(key, code, bits);
-    return web::applyPageKey(&web::state(), &platform::machine(), &pressed) ? 1 : 0;
+    return web::applyPageKey(&platform::machine(), &pressed) ? 1 : 0;
 }
 
 // The page's on-screen controls: a press of the key named as KeyboardEvent
@@ -185,28 +170,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* key, const char* cod
 extern "C" EMSCRIPTEN_KEEPALIVE void pressPageKey(const char* key)
 {
     web::PageKey pressed{key, ""};
-    web::applyPageKey(&web::state(), &platform::machine(), &pressed);
+    web::applyPageKey(&platform::machine(), &pressed);
 }
 
 // Place `index` of navigator.getGamepads(), of the standard layout.
 extern "C" EMSCRIPTEN_KEEPALIVE void holdGamepad(unsigned index, unsigned pressed, int x, int y, double now)
 {
     auto& s = web::state();
-    if (index < web::pagePads) web::typeHeld(&s, &s.gamepads[index], web::standardPadControls(pressed, x, y), now);
+    if (index < web::pagePads) web::typeHeld(&s.gamepads[index], web::standardPadControls(pressed, x, y), now);
 }
 
 // The on-screen keys held, by their names run together ("1t").
 extern "C" EMSCRIPTEN_KEEPALIVE void holdScreenKeys(const char* keys, double now)
 {
     auto& s = web::state();
-    web::typeHeld(&s, &s.screenKeys, web::screenKeyControls(keys), now);
+    web::typeHeld(&s.screenKeys, web::screenKeyControls(keys), now);
 }
 
 // The page's screenshot button: the frame last shown, as F12 takes it.
 extern "C" EMSCRIPTEN_KEEPALIVE void savePageScreenshot() { web::downloadScreenshot(&platform::machine()); }
 
 // The page's Record button, as F9.
-extern "C" EMSCRIPTEN_KEEPALIVE void togglePageRecording() { web::toggleRecording(&web::state().session); }
+extern "C" EMSCRIPTEN_KEEPALIVE void togglePageRecording() { web::toggleRecording(); }
 
 // A key script from the page (a file opened, the page's link), a piece at a
 // time, and then played (`play` 1) or only checked; 0 when it does not parse.
@@ -237,55 +222,43 @@ void videoModeChanged(Machine* m)
     }
 }
 
-void frameShown()
+void presentFrame(Machine* m)
 {
     auto& s = state();
-    Machine& m = machine();
-    if (inGraphicsMode(&m)) web::present(&s, &m);
-    ++s.framesShown;
+    if (inGraphicsMode(m)) web::present(&s, m);
     s.frameSincePoll = true;
-    web::report(&s);
+    web::report(&session());
     waitForAnimationFrame();
 }
 
-bool keyWaiting()
+// A loop that polls without showing frames still lets the page run, and
+// sees its later stores into display memory.
+void pollEvents(Machine* m)
 {
     auto& s = state();
-    Machine& m = machine();
-    // A loop that polls without showing frames still lets the page run, and
-    // sees its later stores into display memory.
     if (!s.frameSincePoll) {
-        if (inGraphicsMode(&m)) web::present(&s, &m);
+        if (inGraphicsMode(m)) web::present(&s, m);
         waitForAnimationFrame();
     }
     s.frameSincePoll = false;
-    if (m.breakPending) web::endOnBreak();
-    bool waiting = web::keyComes(&s.session, &m.typeAhead, s.framesShown);
-    if (!waiting) {
-        ++s.idlePolls;
-        notePollWithoutKey(&s.session.recorder);
-        web::report(&s);
-    }
-    return waiting;
 }
 
-std::uint8_t readKey()
+void waitForEvents(Machine*) { waitForAnimationFrame(); }
+
+void endOnBreak() { web::endOnBreak(); }
+
+void tellOfSession(const Session* session, SessionNews news)
 {
-    auto& s = state();
-    Machine& m = machine();
-    for (;;) {
-        if (web::keyComes(&s.session, &m.typeAhead, s.framesShown)) {
-            // A key of a script counts as typed as it is read.
-            if (s.session.playback) ++s.charactersTyped;
-            ++s.charactersRead;
-            s.idlePolls = 0;
-            std::uint8_t character = web::takeKey(&s.session, &m.typeAhead);
-            web::report(&s);
-            return character;
-        }
-        // Nothing comes once the keys have been broken off.
-        if (m.breakPending) web::endOnBreak();
-        waitForAnimationFrame();
+    switch (news) {
+    case SessionNews::keysTyped:
+    case SessionNews::keyRead:
+    case SessionNews::pollWithoutKey:
+        web::report(session);
+        break;
+    case SessionNews::playbackPlayedOut:
+    case SessionNews::playbackStopped:
+        web::playbackEnded(session);
+        break;
     }
 }
 

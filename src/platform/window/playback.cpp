@@ -24,29 +24,13 @@ std::string shownName(const std::filesystem::path& path)
     }
 }
 
-// Parses on to the next step of the script, which was checked whole.
-void nextStep(Playback* playback)
-{
-    playback->step.reset();
-    while (playback->at < playback->script.size()) {
-        if (auto step = platform::takeKeyByte(&playback->parser, playback->script[playback->at++])) {
-            playback->step = step;
-            break;
-        }
-    }
-    if (!playback->step && !playback->scriptEnded) {
-        playback->scriptEnded = true;
-        playback->step = platform::endKeyScript(&playback->parser);  // a pause at the end
-    }
-    playback->pauseLeft = playback->step ? playback->step->pausePolls : 0;
-}
-
 }  // namespace
 
-std::optional<Playback> loadPlayback(const std::filesystem::path& path, std::string* failure)
+std::optional<PlayFile> loadPlayback(const std::filesystem::path& path, std::string* failure)
 {
-    Playback playback;
+    PlayFile playback;
     playback.name = shownName(path);
+    std::string script;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         *failure = "cannot play " + playback.name + ": it is a folder";
@@ -58,106 +42,58 @@ std::optional<Playback> loadPlayback(const std::filesystem::path& path, std::str
         return std::nullopt;
     }
     char piece[4096];
-    while (file && playback.script.size() <= longestPlayableScript) {
+    while (file && script.size() <= longestPlayableScript) {
         file.read(piece, sizeof piece);
-        playback.script.append(piece, static_cast<std::size_t>(file.gcount()));
+        script.append(piece, static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad()) {
         *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    if (playback.script.size() > longestPlayableScript) {
+    if (script.size() > longestPlayableScript) {
         *failure = "cannot play " + playback.name + ": it is longer than " +
                    std::to_string(longestPlayableScript >> 20) + " MiB, more than any recording";
         return std::nullopt;
     }
-    // Checked with the parser alone: its steps are made again as it plays.
-    platform::KeyScriptParser check;
-    for (char byte : playback.script) platform::takeKeyByte(&check, byte);
-    platform::endKeyScript(&check);
-    if (!check.error.empty()) {
-        *failure = "cannot play " + playback.name + ": " + check.error;
+    std::string why;
+    std::optional<platform::Playback> steps = platform::playbackOf(std::move(script), &why);
+    if (!steps) {
+        *failure = "cannot play " + playback.name + ": " + why;
         return std::nullopt;
     }
-    playback.playing = true;
-    nextStep(&playback);
+    playback.playback = std::move(*steps);
     return playback;
 }
 
-Playback requestedPlayback()
+std::optional<PlayFile> requestedPlayback()
 {
     const char* requested = std::getenv(playVariable);
-    if (!requested || !*requested) return {};
+    if (!requested || !*requested) return std::nullopt;
     std::string failure;
-    std::optional<Playback> playback = loadPlayback(platform::pathFromUtf8(requested), &failure);
+    std::optional<PlayFile> playback = loadPlayback(platform::pathFromUtf8(requested), &failure);
     if (!playback) {
         std::fprintf(stderr, "spritedemo: %s\n", failure.c_str());
         std::exit(2);
     }
-    return std::move(*playback);
+    return playback;
 }
 
-PlayedPoll pollPlayback(Playback* playback)
+std::string playingNotice(const platform::Session& session)
 {
-    if (!playback->playing) return PlayedPoll::over;
-    for (;;) {
-        if (playback->pauseLeft > 0) {
-            --playback->pauseLeft;
-            return PlayedPoll::noKey;
-        }
-        if (!playback->step) break;
-        if (playback->step->character) return PlayedPoll::key;
-        nextStep(playback);  // a pause at the end, now spent
+    return platform::playing(&session) ? "Playing " + session.playbackName : std::string();
+}
+
+std::string titleWithPlayback(std::string title, const platform::Session& session)
+{
+    switch (session.playbackState) {
+    case platform::PlaybackState::playing:
+        return title + " - playing " + session.playbackName;
+    case platform::PlaybackState::playedOut:
+        return title + " - " + session.playbackName + " played, live";
+    case platform::PlaybackState::none:
+    case platform::PlaybackState::stopped:
+        break;
     }
-    stopPlayback(playback);
-    playback->played = true;
-    return PlayedPoll::over;
-}
-
-std::uint8_t playedKey(const Playback* playback) { return *playback->step->character; }
-
-std::uint8_t takePlayedKey(Playback* playback)
-{
-    std::uint8_t character = playedKey(playback);
-    nextStep(playback);
-    return character;
-}
-
-void stopPlayback(Playback* playback)
-{
-    playback->playing = false;
-    playback->script.clear();
-    playback->script.shrink_to_fit();
-    playback->at = 0;
-    playback->step.reset();
-    playback->pauseLeft = 0;
-}
-
-platform::KeyMeaning keysDuringPlayback(Playback* playback, const platform::KeyMeaning& keys)
-{
-    if (!playback->playing || keys.action != platform::KeyAction::keystrokes) return keys;
-    for (std::size_t i = 0; i < keys.count; ++i) {
-        if (keys.keystrokes[i].character == platform::escapeKey) {
-            stopPlayback(playback);
-            platform::KeyMeaning escape;
-            escape.action = platform::KeyAction::keystrokes;
-            escape.count = 1;
-            escape.keystrokes[0] = keys.keystrokes[i];
-            return escape;
-        }
-    }
-    return {};
-}
-
-std::string playingNotice(const Playback& playback)
-{
-    return playback.playing ? "Playing " + playback.name : std::string();
-}
-
-std::string titleWithPlayback(std::string title, const Playback& playback)
-{
-    if (playback.playing) return title + " - playing " + playback.name;
-    if (playback.played) return title + " - " + playback.name + " played, live";
     return title;
 }
 

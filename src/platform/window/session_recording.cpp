@@ -1,6 +1,7 @@
 #include "platform/window/session_recording.h"
 
 #include "platform/problem_line.h"
+#include "platform/session.h"
 #include "platform/window/frame_log.h"
 
 #include <cstdint>
@@ -38,18 +39,18 @@ FileReport reportOf(const WrittenFile& file)
 
 FileReport toggleRecording(SessionRecording* recording)
 {
-    if (recording->recorder.recording) {
-        return reportOf(writeRecording(recording, platform::stopRecording(&recording->recorder)));
+    if (platform::session().recorder.recording) {
+        return reportOf(writeRecording(recording, platform::stopRecording(&platform::session().recorder)));
     }
     if (recording->unwritten) return reportOf(writeRecording(recording, *recording->unwritten));
-    platform::startRecording(&recording->recorder);
+    platform::startRecording(&platform::session().recorder);
     logEvent("recording");
     return {};
 }
 
 void finishRecording(SessionRecording* recording)
 {
-    if (recording->recorder.recording) recording->unwritten = platform::stopRecording(&recording->recorder);
+    if (platform::session().recorder.recording) recording->unwritten = platform::stopRecording(&platform::session().recorder);
     if (!recording->unwritten) return;
     std::string failure = writeRecording(recording, *recording->unwritten).failure;
     if (!failure.empty()) platform::writeProblemLine("the recording is lost: " + failure);

@@ -1,5 +1,5 @@
-// Recording the keys in the window (F9): the recorder of platform/recording.h
-// started and stopped, and what it recorded written into the pictures folder
+// Recording the keys in the window (F9): the session's recorder
+// (platform/session.h) started and stopped, and what it recorded written into the pictures folder
 // as spritedemo-YYYYMMDD-HHMMSS.keys (user_folders.h), a key script
 // (platform/key_script.h) that --play and the capture tool replay. A
 // recording that cannot be written (the disk full, the folder gone) is kept
@@ -8,7 +8,6 @@
 // makes.
 #pragma once
 
-#include "platform/recording.h"
 #include "platform/window/user_folders.h"
 
 #include <optional>
@@ -17,7 +16,6 @@
 namespace window {
 
 struct SessionRecording {
-    platform::Recorder recorder;
     std::optional<std::string> unwritten;  // a finished recording that could not be written yet
 };
 

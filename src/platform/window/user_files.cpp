@@ -1,5 +1,7 @@
 #include "platform/window/user_files.h"
 
+#include "platform/session.h"
+
 #include "platform/window/title.h"
 
 #include <csignal>
@@ -38,7 +40,7 @@ WindowPlace rememberedPlace(UserFiles* files, Size defaultSize)
 
 std::string sessionTitle(const std::vector<std::string>& problems, const UserFiles& files)
 {
-    return windowTitle(problems, files.recording.recorder.recording, files.note);
+    return windowTitle(problems, platform::session().recorder.recording, files.note);
 }
 
 }  // namespace window

@@ -3,8 +3,10 @@
 //
 // The window opens when the program enters mode 13h and is hidden when it
 // leaves it. Each shown frame stays up for one refresh (pacing.h).
+#include "platform/backend.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/session.h"
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
@@ -23,7 +25,6 @@
 #include "platform/window/title.h"
 #include "platform/window/user_files.h"
 #include "platform/problem_line.h"
-#include "platform/console_keys.h"
 
 #include <SDL.h>
 
@@ -53,7 +54,6 @@ struct State {
     Pacing pacing;
     std::vector<std::string> problems;  // reported so far, for the title
     UserFiles files;                     // screenshots, recordings, the window's place
-    Playback playback;                   // a recording played back live
     Notices notices;                     // over the picture, never in it
 };
 
@@ -111,7 +111,10 @@ void presentInOneThread()
 void startVideo(State* s)
 {
     if (s->videoStarted) return;
-    s->playback = requestedPlayback();  // a file that cannot be played ends it here
+    // A file that cannot be played ends it here.
+    if (std::optional<PlayFile> file = requestedPlayback()) {
+        platform::startPlayback(&platform::session(), std::move(file->playback), file->name);
+    }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     catchEndSignals();
@@ -156,7 +159,7 @@ void openWindow(State* s)
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
     WindowPlace place = rememberedPlace(&s->files, size);
-    s->window = SDL_CreateWindow(titleWithPlayback(sessionTitle(s->problems, s->files), s->playback).c_str(), place.x, place.y, place.width, place.height,
+    s->window = SDL_CreateWindow(titleWithPlayback(sessionTitle(s->problems, s->files), platform::session()).c_str(), place.x, place.y, place.width, place.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -212,7 +215,7 @@ void show(State* s, Machine* m)
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
-    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(s->playback), s->files.recording.recorder.recording));
+    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(platform::session()), platform::session().recorder.recording));
     SDL_RenderPresent(s->renderer);
 }
 
@@ -242,24 +245,42 @@ void tellOfFile(State* s, const FileReport& report)
     }
 }
 
-// What the pads type (through `type`) goes where the keyboard's would:
-// while a recording plays, only Back, as Esc, which ends it.
+// What the pads type (through `type`) goes where the keyboard's would.
 template <typename Type>
-void typeFromPads(State* s, Machine* m, Type type)
+void typeFromPads(Machine* m, Type type)
 {
-    if (!s->playback.playing) {
-        type(&m->typeAhead);
-        return;
-    }
     platform::TypeAhead typed;
     type(&typed);
-    for (std::size_t i = 0; i < typed.count; ++i) {
-        platform::KeyMeaning keys;
-        keys.action = platform::KeyAction::keystrokes;
-        keys.count = 1;
-        keys.keystrokes[0] = typed.slots[(typed.oldest + i) % typed.slots.size()];
-        keys = keysDuringPlayback(&s->playback, keys);
-        platform::typeKeystrokes(&m->typeAhead, &keys);
+    platform::typeKeys(&platform::session(), m, &typed);
+}
+
+// A key of the keyboard: for the program, or one of the window's own.
+void actOnKey(State* s, Machine* m, const platform::KeyMeaning* keys)
+{
+    using platform::KeyAction;
+    switch (keys->action) {
+    case KeyAction::none:
+    case KeyAction::held:
+        break;
+    case KeyAction::keystrokes:
+        platform::typeKeys(&platform::session(), m, keys);
+        break;
+    case KeyAction::programBreak:
+        m->breakPending = true;
+        break;
+    case KeyAction::toggleFullScreen:
+        toggleFullScreen(s);
+        break;
+    case KeyAction::screenshot:
+        tellOfFile(s, takeScreenshot(m->shown.pixels.data(), m->shown.dac));
+        break;
+    case KeyAction::toggleRecording:
+        tellOfFile(s, toggleRecording(&s->files.recording));
+        break;
+    case KeyAction::toggleKeyCard:
+        s->notices.keyCard = !s->notices.keyCard;
+        s->redrawWanted = true;
+        break;
     }
 }
 
@@ -303,59 +324,28 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
     case SDL_TEXTINPUT: {
         SDL_Event pressed = *event;
         if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
-        platform::KeyMeaning keys = keysDuringPlayback(&s->playback, mapKeyEvent(&pressed));
-        if (keys.action == platform::KeyAction::programBreak) {
-            m->breakPending = true;
-        } else if (keys.action == platform::KeyAction::toggleFullScreen) {
-            toggleFullScreen(s);
-        } else if (keys.action == platform::KeyAction::screenshot) {
-            tellOfFile(s, takeScreenshot(m->shown.pixels.data(), m->shown.dac));
-        } else if (keys.action == platform::KeyAction::toggleRecording) {
-            tellOfFile(s, toggleRecording(&s->files.recording));
-        } else if (keys.action == platform::KeyAction::toggleKeyCard) {
-            s->notices.keyCard = !s->notices.keyCard;
-            s->redrawWanted = true;
-        } else {
-            platform::typeKeystrokes(&m->typeAhead, &keys);
-        }
+        platform::KeyMeaning keys = mapKeyEvent(&pressed);
+        actOnKey(s, m, &keys);
         break;
     }
     default:
-        typeFromPads(s, m, [event](platform::TypeAhead* typed) { takeGamepadEvent(event, typed); });
+        typeFromPads(m, [event](platform::TypeAhead* typed) { takeGamepadEvent(event, typed); });
         break;
     }
 }
 
 void updateTitle(State* s)
 {
-    if (s->window) SDL_SetWindowTitle(s->window, titleWithPlayback(sessionTitle(s->problems, s->files), s->playback).c_str());
+    if (s->window) SDL_SetWindowTitle(s->window, titleWithPlayback(sessionTitle(s->problems, s->files), platform::session()).c_str());
 }
 
 void handleWaitingEvents(State* s, Machine* m)
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(s, m, &event);
-    typeFromPads(s, m, typeHeldGamepadControls);
+    typeFromPads(m, typeHeldGamepadControls);
     if (endSignalled()) m->breakPending = true;
     if (noticeRunOut(&s->notices, Clock::now())) s->redrawWanted = true;
-}
-
-// The poll as the playback says, while it plays: whether its next key is
-// waiting. At its end the keyboard takes over, from this poll on.
-std::optional<bool> playedKeyWaiting(State* s)
-{
-    bool playing = s->playback.playing;
-    PlayedPoll poll = pollPlayback(&s->playback);
-    if (poll == PlayedPoll::over) {
-        if (playing) {
-            updateTitle(s);
-            showNotice(&s->notices, s->playback.name + " played: live", savedNoticeTime, Clock::now());
-            s->redrawWanted = true;
-        }
-        return std::nullopt;
-    }
-    if (poll == PlayedPoll::key && playedKey(&s->playback) == platform::breakCharacter) throw platform::ProgramBreak{};
-    return poll == PlayedPoll::key;
 }
 
 bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted || platform::shownPictureChanged(m); }
@@ -396,63 +386,65 @@ void videoModeChanged(Machine* m)
     window::show(&s, m);
 }
 
-void frameShown()
+void presentFrame(Machine* m)
 {
     auto& s = state();
-    Machine& m = machine();
-    if (!window::showing(&s, &m)) return;
+    if (!window::showing(&s, m)) return;
     // A frame the same as the one on the screen would look no different
     // presented again; it only waits its refresh.
-    bool changed = window::pictureChanged(&s, &m);
+    bool changed = window::pictureChanged(&s, m);
     window::Clock::time_point due = window::waitForFrameTime(&s.pacing, changed);
     window::Clock::time_point handed = window::Clock::now();
-    if (changed) window::show(&s, &m);
+    if (changed) window::show(&s, m);
     window::Clock::time_point up = window::Clock::now();
     window::noteFrameUp(&s.pacing, changed, due, up);
-    window::logShownFrame(m.display.data(), m.dac, up, up - handed);
+    window::logShownFrame(m->display.data(), m->dac, up, up - handed);
 }
 
-bool keyWaiting()
+void pollEvents(Machine* m)
 {
     auto& s = state();
-    Machine& m = machine();
     window::startVideo(&s);
-    window::handleWaitingEvents(&s, &m);
-    if (m.breakPending) throw ProgramBreak{};
-    window::showLaterStores(&s, &m);
-    std::optional<bool> played = window::playedKeyWaiting(&s);
-    bool waiting = played ? *played : platform::characterWaiting(&m.typeAhead);
-    if (!waiting) platform::notePollWithoutKey(&s.files.recording.recorder);
-    return waiting;
+    window::handleWaitingEvents(&s, m);
+    if (!m->breakPending) window::showLaterStores(&s, m);
 }
 
-std::uint8_t readKey()
+void waitForEvents(Machine* m)
 {
     auto& s = state();
-    Machine& m = machine();
     window::startVideo(&s);
-    for (;;) {
-        window::handleWaitingEvents(&s, &m);
-        std::optional<bool> played;
-        while ((played = window::playedKeyWaiting(&s)) && !*played) {
-        }  // as the capture tool plays a pause before a key read here
-        if (played || platform::characterWaiting(&m.typeAhead)) {
-            std::uint8_t character =
-                played ? window::takePlayedKey(&s.playback) : platform::takeCharacter(&m.typeAhead);
-            platform::noteKeyRead(&s.files.recording.recorder, character);
-            return character;
-        }
-        // A read left waiting once the window has closed would never return.
-        if (m.breakPending) throw ProgramBreak{};
-        window::showLaterStores(&s, &m);
-        // Woken now and then: a signal to end comes with no event.
-        SDL_Event event;
-        Uint32 waited = SDL_GetTicks();
-        if (SDL_WaitEventTimeout(&event, window::gamepadWaitLimit(100))) {
-            window::handleEvent(&s, &m, &event);
-        } else if (SDL_GetTicks() - waited < 10) {
-            SDL_Delay(10);  // no event queue to wait on; do not spin
-        }
+    // Woken now and then: a signal to end comes with no event.
+    SDL_Event event;
+    Uint32 waited = SDL_GetTicks();
+    if (SDL_WaitEventTimeout(&event, window::gamepadWaitLimit(100))) {
+        window::handleEvent(&s, m, &event);
+    } else if (SDL_GetTicks() - waited < 10) {
+        SDL_Delay(10);  // no event queue to wait on; do not spin
+    }
+    window::handleWaitingEvents(&s, m);
+    if (!m->breakPending) window::showLaterStores(&s, m);
+}
+
+[[noreturn]] void endOnBreak() { throw ProgramBreak{}; }
+
+void tellOfSession(const Session* session, SessionNews news)
+{
+    auto& s = state();
+    switch (news) {
+    case SessionNews::keysTyped:
+    case SessionNews::keyRead:
+    case SessionNews::pollWithoutKey:
+        break;
+    case SessionNews::playbackPlayedOut:
+        window::showNotice(&s.notices, session->playbackName + " played: live", window::savedNoticeTime,
+                           window::Clock::now());
+        window::updateTitle(&s);
+        s.redrawWanted = true;
+        break;
+    case SessionNews::playbackStopped:
+        window::updateTitle(&s);
+        s.redrawWanted = true;
+        break;
     }
 }
 

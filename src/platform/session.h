@@ -1,0 +1,73 @@
+// The session: what the program's console (keyWaiting, readKey) and its
+// frames (showFrame) do, written once for every backend over the Machine.
+// A script may play to the program (a recording, the page's link, the
+// capture tool's keys), each key at the poll the script says; while it
+// plays only Esc of the keyboard gets through, and ends it. At its end the
+// keyboard takes over, or, for a backend with no keyboard, the run ends a
+// few polls later as at Ctrl-Break. The recorder sees every poll.
+//
+// A backend supplies only what is its own (backend.h): show a frame, take
+// its events into the machine, wait for them, end on a break, and show what
+// the session tells it. Depends on: machine, playback, recording, key_rules.
+#pragma once
+
+#include "platform/key_rules.h"
+#include "platform/machine.h"
+#include "platform/playback.h"
+#include "platform/recording.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+enum class PlaybackState : std::uint8_t {
+    none,      // no script was played
+    playing,
+    playedOut,  // it ran to its end and the keyboard took over
+    stopped,    // Esc ended it
+};
+
+struct Session {
+    std::optional<Playback> playback;  // while a script plays
+    PlaybackState playbackState = PlaybackState::none;
+    std::string playbackName;  // as the backend shows it
+    // A run with no keyboard (the capture tool) ends when its script does:
+    // this many polls find no key first.
+    bool keyboard = true;
+    std::uint32_t idlePollsLeft = 0;
+    bool records = true;  // the recorder notes the keys read
+    Recorder recorder;
+    // What has gone on, for the backends that show it.
+    std::uint64_t framesShown = 0;
+    std::uint64_t charactersTyped = 0;
+    std::uint64_t charactersRead = 0;
+    std::uint64_t idlePolls = 0;  // since the last key read
+};
+
+Session& session();
+// Back to a session as it starts: no script, no recording, nothing counted.
+void resetSession(Session* s);
+
+// A script played from the next poll on, under the name the backend shows.
+void startPlayback(Session* s, Playback playback, std::string name);
+bool playing(const Session* s);
+
+// Keystrokes of the keyboard, a pad or the page's keys, typed where they
+// go: while a script plays, only Esc, which ends it and then the program.
+// Returns the console characters typed.
+unsigned typeKeys(Session* s, Machine* m, const KeyMeaning* meaning);
+// The same for keystrokes a pad typed into `typed`, one after another.
+unsigned typeKeys(Session* s, Machine* m, const TypeAhead* typed);
+
+// What the session tells the backend, which shows what it wishes of it.
+enum class SessionNews : std::uint8_t {
+    keysTyped,
+    keyRead,
+    pollWithoutKey,
+    playbackPlayedOut,
+    playbackStopped,
+};
+
+}  // namespace platform
