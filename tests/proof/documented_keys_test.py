@@ -3,8 +3,9 @@
 
     documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
 
-- Each key of the demo and of the window in `spritedemo --help`, in
-  spritedemo(6), in the page's help and in the player's guide.
+- Each key of the table of keys (src/platform/keys.table), the demo's and
+  the window's, in `spritedemo --help`, in spritedemo(6) and in the
+  player's guide; the page's help is made from the same table.
 - F1, the card of the keys, also in the Windows readme, which also tells
   of --play.
 - Each gamepad control in those four, in the README and in the Windows
@@ -21,9 +22,19 @@ import re
 import subprocess
 import sys
 
-# Each key, in the spellings that name it.
-KEYS = [("1 / 2",), ("3 / 4",), ("5 / 6",), ("t",), ("Space",), ("Esc",), ("Ctrl-C", "Ctrl+C"), ("Alt+Enter",),
-        ("F12",), ("Print Screen",), ("F9",), ("F1",)]
+# Other spellings that name a key of the table.
+SPELLINGS = {"Ctrl-C": ("Ctrl-C", "Ctrl+C")}
+
+
+def table_keys(path):
+    """The keys of the table of keys, with whose they are: [(names, whose)]."""
+    keys = []
+    for line in open(path, encoding="utf-8"):
+        if line.startswith("#") or not line.strip():
+            continue
+        fields = [field.strip() for field in line.split("|")]
+        keys.append((SPELLINGS.get(fields[0], (fields[0],)), fields[1]))
+    return keys
 # Each gamepad control, in the words every document uses for it.
 CONTROLS = ["D-pad", "left stick", "shoulder", "trigger", "south button", "west button", "Back"]
 OPTIONS = ["--help", "--version", "FOLDER", "--play"]
@@ -74,9 +85,13 @@ def main():
     }
     capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
     wanted = []
-    for key in KEYS:
-        for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide"):
+    for key, whose in table_keys(os.path.join(source, "src/platform/keys.table")):
+        if whose == "page":
+            continue
+        for document in ("spritedemo --help", "spritedemo(6)", "the guide"):
             wanted.append((key, document))
+    wanted.append((("Print Screen",), "spritedemo --help"))
+    wanted.append((("@KEY_TABLE_ROWS@",), "the page"))
     wanted.append((("F1",), "the Windows readme"))
     wanted.append((("--play",), "the Windows readme"))
     for control in CONTROLS:

@@ -5,6 +5,7 @@
 // leaves meaning the same file.
 #include "command_line.h"
 #include "install_layout.h"
+#include "platform/key_table.h"
 #include "platform/problem_line.h"
 #include "spritedemo_version.h"
 
@@ -31,21 +32,10 @@ const char* const helpText =
     "  --version  print the version and exit\n"
     "\n"
     "Without FOLDER the pictures come from the current folder when it holds both,\n"
-    "otherwise from the installed ones in %s.\n"
-    "\n"
-    "Keys:\n"
-    "  1 / 2      move the selected object right / left\n"
-    "  3 / 4      move it farther / nearer\n"
-    "  5 / 6      move it up / down\n"
-    "  t          show the next sprite on it\n"
-    "  Space      select the next object (it flashes for one frame)\n"
-    "  Esc        quit (so do Ctrl-C and closing the window)\n"
-    "  F1         show / hide the card of every key\n"
-    "  Alt+Enter  full screen on and off\n"
-    "  F12        save a screenshot (also Print Screen) in the pictures folder\n"
-    "  F9         start / stop recording the keys; --play shows a recording\n"
-    "             again, and spritedemo-capture --keys-file replays it frame for\n"
-    "             frame\n"
+    "otherwise from the installed ones in %s.\n";
+
+// After the keys.
+const char* const helpAfterKeys =
     "Notices over the picture say what F12 and F9 saved, that F9 records and\n"
     "what plays; they are never in a screenshot.\n"
     "Gamepads (any number, plugged in while it runs), as the keys:\n"
@@ -68,6 +58,8 @@ int main(int argc, char** argv)
     case launch::Command::Kind::help:
         std::fputs(usageLine, stdout);
         std::printf(helpText, data.c_str());
+        std::printf("\nKeys:\n%s", platform::keyHelp(78).c_str());
+        std::fputs(helpAfterKeys, stdout);
         return 0;
     case launch::Command::Kind::version:
         std::printf("spritedemo %s\n", spritedemoVersion);

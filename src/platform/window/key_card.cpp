@@ -1,29 +1,28 @@
 #include "platform/window/key_card.h"
 
+#include "platform/key_table.h"
 #include "platform/pixel_font.h"
 #include "platform/window/notices.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace window {
 
 namespace {
 
-constexpr std::array<KeyCardLine, 12> lines{{
-    {"1 / 2", "move the selected object right / left"},
-    {"3 / 4", "move it farther / nearer"},
-    {"5 / 6", "move it up / down"},
-    {"t", "the next sprite on it"},
-    {"Space", "select the next object"},
-    {"Esc", "quit"},
-    {"Ctrl-C", "quit at once"},
-    {"Alt+Enter", "full screen on and off"},
-    {"F12", "save a screenshot (Print Screen too)"},
-    {"F9", "start / stop recording the keys"},
-    {"F1", "show / hide this card"},
-    {"", "spritedemo --play FILE.keys plays a recording"},
-}};
+// Every key of the window, then how to play a recording.
+std::vector<KeyCardLine> cardLines()
+{
+    std::vector<KeyCardLine> lines;
+    for (const platform::KeyRow& row : platform::keyTable()) {
+        if (platform::keyOfWindow(row)) lines.push_back({row.keys, row.card});
+    }
+    lines.push_back({"", "spritedemo --play FILE.keys plays a recording"});
+    return lines;
+}
+
+const std::vector<KeyCardLine> lines = cardLines();
 
 constexpr SDL_Color keyColour{255, 224, 96, 255};
 constexpr SDL_Color actionColour{255, 255, 255, 255};
