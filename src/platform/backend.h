@@ -25,4 +25,9 @@ void waitForEvents(Machine* m);
 
 void tellOfSession(const Session* s, SessionNews news);
 
+// The session goes back to a frame shown before: the program must start
+// again (runSession takes it there). The window throws StartAgain; the page,
+// which has no exceptions, opens itself again at that frame.
+[[noreturn]] void startAgain(Session* s);
+
 }  // namespace platform

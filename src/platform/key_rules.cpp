@@ -69,6 +69,12 @@ KeyMeaning meaningOf(const KeyPress* press, OwnKeys own)
     if (key == Key::f9 && own.recording) return ownKey(press, KeyAction::toggleRecording);
     if (key == Key::f1 && own.keyCard) return ownKey(press, KeyAction::toggleKeyCard);
     if (key == Key::cancel || (key == Key::pause && press->ctrl)) return only(KeyAction::programBreak);
+    if (own.timeTravel) {
+        if (key == Key::f5 || key == Key::pause) return ownKey(press, KeyAction::togglePause);
+        if (key == Key::f6) return only(KeyAction::stepForward);
+        if (key == Key::f7) return only(KeyAction::stepBack);
+        if (key == Key::f8) return only(KeyAction::fastForward);
+    }
     // Ctrl+Alt is AltGr on many layouts: what it types is a character.
     if (press->ctrl && !press->alt && press->letter >= 'a' && press->letter <= 'z') {
         auto character = static_cast<std::uint8_t>(press->letter - 'a' + 1);

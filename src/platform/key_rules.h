@@ -53,6 +53,10 @@ enum class KeyAction : std::uint8_t {
     toggleRecording,   // F9 where the backend records, not passed to the program
     toggleKeyCard,     // F1 where the backend shows a card of the keys, not passed to the program
     held,              // one of the backend's own keys held down: taken, and nothing more
+    togglePause,       // F5, or Pause without Ctrl, where the backend travels in time
+    stepForward,       // F6: the next frame while paused; held, it repeats
+    stepBack,          // F7: the frame before; held, it repeats
+    fastForward,       // F8 held: a playback four times as fast, until it is let go
 };
 
 // Which of its own keys a backend takes beyond Alt+Enter, F12 and Print
@@ -60,6 +64,7 @@ enum class KeyAction : std::uint8_t {
 struct OwnKeys {
     bool recording = false;  // F9
     bool keyCard = false;    // F1, which the program ignores (0, 59), so taking it changes nothing it sees
+    bool timeTravel = false;  // F5 to F8 and Pause, which the program ignores (0, 63 to 66)
 };
 
 inline constexpr std::size_t mostKeystrokesOfAPress = 32;  // a text event of SDL's

@@ -35,6 +35,11 @@ inline constexpr std::uint8_t escapeKey = 27;
 // handling it ends the program on the spot, with the display left as it is.
 struct ProgramBreak {};
 
+// Thrown from showFrame when the session goes back to a frame shown before:
+// the program runs again from its start, unseen to that frame. Only the
+// session's run of the program (runSession) catches it.
+struct StartAgain {};
+
 // Video BIOS function 00h. Mode 13h clears display memory to 0 and loads the
 // standard VGA palette; mode 03h puts the display back in text mode.
 void setVideoMode(std::uint8_t mode);
@@ -72,6 +77,12 @@ void release(void* block);
 // carries it in its title, where someone who started the program from a
 // menu sees it.
 void reportProblem(const char* text);
+
+// A new run of the program begins (the session starts it again to go back
+// to an earlier frame): every block obtained since the last call is
+// released, the first call releases nothing. Blocks obtained before main
+// are kept.
+void newRunMemory();
 
 // The end of a failed heap request, shared by every backend.
 [[noreturn]] void abnormalTermination();

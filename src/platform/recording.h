@@ -9,7 +9,9 @@
 #include "platform/key_script.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,7 +19,27 @@ struct Recorder {
     KeyScriptWriter keysSinceStart;  // without pauses
     bool recording = false;
     KeyScriptWriter recorded;
+    std::uint64_t polls = 0;      // noted so far
+    std::uint64_t startedAt = 0;  // the poll the recording under way started at
 };
+
+// Every poll of a session since the program started, as the steps of a key
+// script: what takes the program back to any frame it has shown.
+struct History {
+    std::vector<KeyStep> steps;
+    std::uint32_t pause = 0;  // polls since the last key that found none
+    std::uint64_t polls = 0;
+};
+
+void notePoll(History* history, std::optional<std::uint8_t> key);
+// The history as a key script, which plays the program to where it is.
+std::string historyScript(const History& history);
+
+// The recorder as it would stand had the session gone as `history` says:
+// for a session taken back to a frame it showed before, which goes on from
+// there. A recording under way keeps its start, or starts at the end of the
+// history when that lies before it.
+void rebuildRecorder(Recorder* recorder, const History& history);
 
 void startRecording(Recorder* recorder);
 // The script recorded; the recorder goes on noting the keys since the start.

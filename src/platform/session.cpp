@@ -14,49 +14,155 @@ void endPlayback(Session* s, PlaybackState how)
 {
     s->playback.reset();
     s->playbackState = how;
-    tellOfSession(s, how == PlaybackState::playedOut ? SessionNews::playbackPlayedOut : SessionNews::playbackStopped);
+    switch (how) {
+    case PlaybackState::playedOut:
+        tellOfSession(s, SessionNews::playbackPlayedOut);
+        break;
+    case PlaybackState::takenOver:
+        tellOfSession(s, SessionNews::playbackTakenOver);
+        break;
+    case PlaybackState::none:
+    case PlaybackState::playing:
+    case PlaybackState::stopped:
+        tellOfSession(s, SessionNews::playbackStopped);
+        break;
+    }
+}
+
+bool seeking(const Session* s) { return s->seekTarget.has_value(); }
+
+void seekDone(Session* s);
+
+// The poll the program makes, as the history and the recorder keep it (the
+// recorder is made again from the history once a seek is done).
+void notePollMade(Session* s, std::optional<std::uint8_t> key)
+{
+    notePoll(&s->history, key);
+    if (!s->records || seeking(s)) return;
+    if (key) {
+        noteKeyRead(&s->recorder, *key);
+    } else {
+        notePollWithoutKey(&s->recorder);
+    }
+}
+
+// Where the keys come from at this poll: the history played again after a
+// start again, a script, or nothing (the keyboard).
+Playback* keySource(Session* s)
+{
+    if (s->replay) return &*s->replay;
+    if (s->playback) return &*s->playback;
+    return nullptr;
 }
 
 // One poll: whether a key waits, the script's while one plays, the
 // keyboard's once it is over. With `untilKey`, the polls the script says
 // find none are spent at once, as a read that waits for a key spends them.
+// While seeking, a poll that finds none shows a frame the same as the last:
+// it is counted as shown without the program drawing it.
 bool keyComes(Session* s, Machine* m, bool untilKey)
 {
-    while (s->playback) {
-        switch (pollPlayback(&*s->playback)) {
+    while (Playback* source = keySource(s)) {
+        switch (pollPlayback(source)) {
         case Played::noKey:
             if (untilKey) continue;
+            if (seeking(s) && s->framesShown < *s->seekTarget) {
+                notePollMade(s, std::nullopt);
+                ++s->framesShown;
+                continue;
+            }
             return false;
         case Played::key:
-            if (s->playback->key == breakCharacter) endOnBreak();
+            if (source->key == breakCharacter) endOnBreak();
             return true;
         case Played::over:
-            endPlayback(s, PlaybackState::playedOut);
+            if (source == &*s->replay) {
+                s->replay.reset();  // the history ends where the session went back from
+            } else {
+                endPlayback(s, PlaybackState::playedOut);
+            }
             break;
         }
+    }
+    if (seeking(s)) {
+        // Past the end of all there is to play: the seek stops at the last frame.
+        std::uint64_t wanted = *s->seekTarget;
+        seekDone(s);
+        s->seekMissed = wanted;
+        tellOfSession(s, SessionNews::seekPastEnd);
     }
     if (!s->keyboard) {
         if (s->idlePollsLeft == 0) endOnBreak();  // the script is over: stop as Ctrl-Break would
         --s->idlePollsLeft;
         return false;
     }
-    return characterWaiting(&m->typeAhead);
+    return !seeking(s) && characterWaiting(&m->typeAhead);
 }
 
 std::uint8_t takeKey(Session* s, Machine* m)
 {
     std::uint8_t character;
-    if (s->playback) {
-        character = takePlayedKey(&*s->playback);
-        ++s->charactersTyped;  // a key of a script counts as typed as it is read
+    if (Playback* source = keySource(s)) {
+        character = takePlayedKey(source);
+        if (source == &*s->playback) ++s->charactersTyped;  // a key of a script counts as typed as it is read
     } else {
         character = takeCharacter(&m->typeAhead);
     }
     ++s->charactersRead;
     s->idlePolls = 0;
-    if (s->records) noteKeyRead(&s->recorder, character);
+    notePollMade(s, character);
     tellOfSession(s, SessionNews::keyRead);
     return character;
+}
+
+// The script's playback as it stands after the polls of the history.
+void playScriptAgain(Session* s)
+{
+    std::string error;
+    std::optional<Playback> again = playbackOf(*s->script, &error);
+    if (!again) return;
+    for (std::uint64_t poll = 0; poll < s->history.polls && !again->over; ++poll) {
+        if (pollPlayback(&*again) == Played::key) takePlayedKey(&*again);
+    }
+    if (again->over) {
+        s->playback.reset();
+        s->playbackState = PlaybackState::playedOut;
+    } else {
+        s->playback = std::move(again);
+        s->playbackState = PlaybackState::playing;
+    }
+}
+
+// The seek has reached its frame, which is about to be shown (or the end).
+void seekDone(Session* s)
+{
+    s->seekTarget.reset();
+    s->replay.reset();
+    if (s->records) rebuildRecorder(&s->recorder, s->history);
+    if (s->script && s->playbackState != PlaybackState::none) playScriptAgain(s);
+    tellOfSession(s, SessionNews::timeMoved);
+}
+
+// Back to `frame`, shown before: the program starts again and is played
+// the history to it.
+[[noreturn]] void goBackTo(Session* s, std::uint64_t frame)
+{
+    History history = std::exchange(s->history, {});
+    std::uint32_t pause = history.pause;
+    auto steps = std::make_shared<std::vector<KeyStep>>(std::move(history.steps));
+    if (pause > 0) steps->push_back({pause, std::nullopt});
+    auto next = std::make_shared<std::size_t>(0);
+    s->replay = playbackOfSteps([steps, next]() -> std::optional<KeyStep> {
+        if (*next == steps->size()) return std::nullopt;
+        return (*steps)[(*next)++];
+    });
+    s->seekTarget = frame;
+    s->framesShown = 0;
+    s->framesToStep = 0;
+    s->playback.reset();
+    Machine* m = &machine();
+    m->typeAhead = TypeAhead{};
+    startAgain(s);
 }
 
 }  // namespace
@@ -76,11 +182,28 @@ void startPlayback(Session* s, Playback playback, std::string name)
     s->playbackName = std::move(name);
 }
 
+bool startPlayback(Session* s, std::string script, std::string name, std::string* error)
+{
+    auto text = std::make_shared<const std::string>(std::move(script));
+    std::optional<Playback> playback = playbackOf(*text, error);
+    if (!playback) return false;
+    s->script = std::move(text);
+    startPlayback(s, std::move(*playback), std::move(name));
+    return true;
+}
+
 bool playing(const Session* s) { return s->playback.has_value(); }
 
 unsigned typeKeys(Session* s, Machine* m, const KeyMeaning* meaning)
 {
     unsigned typed = 0;
+    if (meaning->count > 0 && s->paused) {
+        // A key of the program's goes on from the frame shown: it takes
+        // over from a playback there.
+        s->paused = false;
+        if (s->playback) endPlayback(s, PlaybackState::takenOver);
+        tellOfSession(s, SessionNews::timeMoved);
+    }
     if (!s->playback) {
         typed = typeKeystrokes(&m->typeAhead, meaning);
     } else {
@@ -111,11 +234,88 @@ unsigned typeKeys(Session* s, Machine* m, const TypeAhead* typed)
     return count;
 }
 
+void togglePause(Session* s)
+{
+    s->paused = !s->paused;
+    s->framesToStep = 0;
+    tellOfSession(s, SessionNews::timeMoved);
+}
+
+void stepForward(Session* s)
+{
+    if (s->paused) ++s->framesToStep;
+}
+
+void stepBack(Session* s)
+{
+    s->paused = true;
+    s->framesToStep = 0;
+    std::uint64_t now = frameShownNow(s);
+    if (now == 0 || s->framesShown == 0) {
+        tellOfSession(s, SessionNews::timeMoved);
+        return;
+    }
+    // The last frame came after a poll that found no key: the one before it
+    // is the same picture of the same scene, with the program at the same
+    // point of its loop. Only the count and that poll are taken back.
+    bool scriptPlays = s->playbackState == PlaybackState::playing || s->playbackState == PlaybackState::none;
+    if (s->history.pause > 0 && scriptPlays && !seeking(s)) {
+        --s->history.pause;
+        --s->history.polls;
+        if (s->records) rebuildRecorder(&s->recorder, s->history);
+        if (s->playback) ++s->playback->pauseLeft;
+        --s->framesShown;
+        tellOfSession(s, SessionNews::timeMoved);
+        return;
+    }
+    goBackTo(s, now - 1);
+}
+
+void seekTo(Session* s, std::uint64_t frame)
+{
+    s->paused = true;
+    s->framesToStep = 0;
+    if (s->framesShown > 0 && frame < frameShownNow(s)) goBackTo(s, frame);
+    if (s->framesShown == 0 || frame > frameShownNow(s)) s->seekTarget = frame;
+}
+
+std::uint64_t frameShownNow(const Session* s) { return s->framesShown > 0 ? s->framesShown - 1 : 0; }
+
+int runSession(int (*program)())
+{
+    for (;;) {
+        newRunMemory();
+        try {
+            return program();
+        } catch (const ProgramBreak&) {
+            return 0;
+        } catch (const StartAgain&) {
+            // The session plays it to the frame it goes back to.
+        }
+    }
+}
+
 void showFrame()
 {
     Session* s = &session();
+    Machine* m = &machine();
     ++s->framesShown;
-    presentFrame(&machine());
+    if (seeking(s)) {
+        if (s->framesShown <= *s->seekTarget) return;  // on the way, unseen
+        seekDone(s);
+    }
+    presentFrame(m);
+    // Paused, the program waits here with its frame on the screen.
+    while (s->paused && s->framesToStep == 0 && !seeking(s)) {
+        std::uint64_t shown = s->framesShown;
+        waitForEvents(m);
+        if (m->breakPending) endOnBreak();
+        if (s->framesShown != shown) presentFrame(m);  // taken back a frame: the same picture
+    }
+    if (s->framesToStep > 0) {
+        --s->framesToStep;
+        tellOfSession(s, SessionNews::timeMoved);
+    }
 }
 
 bool keyWaiting()
@@ -127,7 +327,7 @@ bool keyWaiting()
     bool waiting = keyComes(s, m, false);
     if (!waiting) {
         ++s->idlePolls;
-        if (s->records) notePollWithoutKey(&s->recorder);
+        notePollMade(s, std::nullopt);
         tellOfSession(s, SessionNews::pollWithoutKey);
     }
     return waiting;

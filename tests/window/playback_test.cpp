@@ -37,7 +37,8 @@ platform::Playback loaded(const std::string& script)
     std::string failure;
     std::optional<window::PlayFile> playback = window::loadPlayback(file.path, &failure);
     EXPECT_TRUE(playback) << failure;
-    return playback ? std::move(playback->playback) : platform::Playback{};
+    std::optional<platform::Playback> steps = platform::playbackOf(playback ? playback->script : "", &failure);
+    return steps ? std::move(*steps) : platform::Playback{};
 }
 
 // The polls as the program makes them, in one line: a key read where the
@@ -100,7 +101,7 @@ TEST(Playback, AFileThatCannotBePlayedSaysWhy)
         ScratchFile longest(std::string(window::longestPlayableScript, 't'), "longest.keys");
         std::optional<window::PlayFile> playback = window::loadPlayback(longest.path, &failure);
         ASSERT_TRUE(playback) << failure;
-        EXPECT_EQ(platform::pollPlayback(&playback->playback), platform::Played::key);
+        EXPECT_EQ(playback->script.size(), window::longestPlayableScript);
         std::ofstream(longest.path, std::ios::binary | std::ios::app) << 't';
         EXPECT_FALSE(window::loadPlayback(longest.path, &failure));
         EXPECT_EQ(failure, "cannot play longest.keys: it is longer than 64 MiB, more than any recording");
@@ -120,7 +121,7 @@ TEST(Playback, TheTitleAndTheNoticeNameTheFile)
     EXPECT_EQ(playback->name, "sesión 1.keys");
     platform::Session session;
     EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo");
-    platform::startPlayback(&session, std::move(playback->playback), playback->name);
+    ASSERT_TRUE(platform::startPlayback(&session, playback->script, playback->name, &failure));
     EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo - playing sesión 1.keys");
     EXPECT_EQ(window::playingNotice(session), "Playing sesión 1.keys");
     session.playback.reset();

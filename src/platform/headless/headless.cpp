@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace headless {
 
@@ -17,6 +18,7 @@ struct Block {
     void* address;
     std::size_t bytes;
     bool ofSession;  // false: obtained outside a session, kept to the end of the process
+    std::uint64_t serial;
 };
 
 struct State {
@@ -30,6 +32,9 @@ struct State {
     std::vector<Block> blocks;
     std::size_t bytes = 0;
     std::size_t requests = 0;
+    std::uint64_t serials = 0;
+    std::uint64_t runStart = 0;  // the first block of the run under way
+    bool runBegun = false;       // in this session
 };
 
 // Constructed on first use, so the static initialiser that obtains the frame
@@ -70,6 +75,7 @@ void begin(Session session)
     s.frames.clear();
     s.frameCount = 0;
     s.requests = 0;
+    s.runBegun = false;
     s.inSession = true;
     // A script with no keyboard beside it; nothing to record.
     platform::Session* played = &platform::session();
@@ -114,10 +120,42 @@ using headless::state;
 // Memory only: nothing to show or hide, no events to take or wait for.
 void videoModeChanged(Machine*) {}
 void pollEvents(Machine*) {}
-void waitForEvents(Machine*) {}
 void tellOfSession(const Session*, SessionNews) {}
 
+// Paused, the run waits for what the session's caller does; with no one to
+// do anything, it goes on.
+void waitForEvents(Machine*)
+{
+    auto& s = state();
+    if (s.session.onWait) {
+        s.session.onWait();
+    } else {
+        session().paused = false;
+    }
+}
+
 [[noreturn]] void endOnBreak() { throw ProgramBreak{}; }
+[[noreturn]] void startAgain(Session*) { throw StartAgain{}; }
+
+void newRunMemory()
+{
+    auto& s = state();
+    if (!std::exchange(s.runBegun, true)) {
+        s.runStart = s.serials;
+        return;
+    }
+    std::vector<headless::Block> kept;
+    for (const headless::Block& block : s.blocks) {
+        if (block.ofSession && block.serial >= s.runStart) {
+            s.bytes -= block.bytes;
+            std::free(block.address);
+        } else {
+            kept.push_back(block);
+        }
+    }
+    s.blocks = std::move(kept);
+    s.runStart = s.serials;
+}
 
 void presentFrame(Machine* m)
 {
@@ -142,7 +180,7 @@ void* allocate(std::size_t bytes)
     if (s.requests == s.session.failingRequest) abnormalTermination();
     void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
     if (!block) abnormalTermination();
-    s.blocks.push_back({block, bytes, s.inSession});
+    s.blocks.push_back({block, bytes, s.inSession, s.serials++});
     s.bytes += bytes;
     return block;
 }

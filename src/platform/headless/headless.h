@@ -42,6 +42,10 @@ struct Session {
     KeepFrames keep = KeepFrames::all;
     // Called for every shown frame, before it is kept.
     std::function<void(const ShownFrame&)> onFrame;
+    // Called while the session is paused, in place of waiting for events:
+    // what a test does then (steps, goes back, resumes). Without it a pause
+    // ends at once.
+    std::function<void()> onWait;
 };
 
 void begin(Session session);

@@ -13,7 +13,7 @@ namespace web {
 
 // The page takes Alt+Enter, F12 and Print Screen, F9 to record and F1 for
 // its card of the keys.
-inline constexpr platform::OwnKeys pageOwnKeys{.recording = true, .keyCard = true};
+inline constexpr platform::OwnKeys pageOwnKeys{.recording = true, .keyCard = true, .timeTravel = true};
 
 // What a keydown event of the page says, as KeyboardEvent gives it.
 struct PageKey {

@@ -65,4 +65,9 @@ void toggleRecording()
     showRecording(recorder->recording);
 }
 
+void stopRecordingBeforeLeaving()
+{
+    if (platform::session().recorder.recording) toggleRecording();
+}
+
 }  // namespace web

@@ -38,4 +38,7 @@ void playbackEnded(const platform::Session* session);
 // what it recorded offered to the page.
 void toggleRecording();
 
+// A recording under way is stopped and offered before the page leaves.
+void stopRecordingBeforeLeaving();
+
 }  // namespace web

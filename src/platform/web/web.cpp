@@ -53,6 +53,12 @@ EM_JS(void, toggleFullScreen, (), {
     if (Module['toggleFullScreen']) Module['toggleFullScreen']();
 });
 
+// The session goes back to a frame shown before: the page opens itself
+// again with the keys that lead to it, paused there.
+EM_JS(void, openAgainAt, (const char* script, std::size_t size, double frame), {
+    if (Module['openAgainAt']) Module['openAgainAt'](HEAPU8.slice(script, script + size), frame);
+});
+
 EM_JS(void, toggleKeyCard, (), {
     if (Module['toggleKeyCard']) Module['toggleKeyCard']();
 });
@@ -122,6 +128,17 @@ bool applyPageKey(Machine* m, const PageKey* key)
         break;
     case KeyAction::held:
         break;
+    case KeyAction::togglePause:
+        platform::togglePause(&platform::session());
+        break;
+    case KeyAction::stepForward:
+        platform::stepForward(&platform::session());
+        break;
+    case KeyAction::stepBack:
+        platform::stepBack(&platform::session());
+        break;
+    case KeyAction::fastForward:
+        break;  // the page plays at the browser's pace
     }
     return true;
 }
@@ -247,6 +264,16 @@ void waitForEvents(Machine*) { waitForAnimationFrame(); }
 
 void endOnBreak() { web::endOnBreak(); }
 
+// With no exceptions to start the program again by, the page starts again:
+// a playing script from its text, a live session from its history.
+void startAgain(Session* s)
+{
+    std::string keys = s->playbackState == PlaybackState::playing && s->script ? *s->script : historyScript(s->history);
+    web::stopRecordingBeforeLeaving();
+    openAgainAt(keys.data(), keys.size(), static_cast<double>(*s->seekTarget));
+    for (;;) waitForAnimationFrame();
+}
+
 void tellOfSession(const Session* session, SessionNews news)
 {
     switch (news) {
@@ -257,7 +284,12 @@ void tellOfSession(const Session* session, SessionNews news)
         break;
     case SessionNews::playbackPlayedOut:
     case SessionNews::playbackStopped:
+    case SessionNews::playbackTakenOver:
         web::playbackEnded(session);
+        break;
+    case SessionNews::timeMoved:
+    case SessionNews::seekPastEnd:
+        web::report(session);
         break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/utf8_path.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,12 +57,11 @@ std::optional<PlayFile> loadPlayback(const std::filesystem::path& path, std::str
         return std::nullopt;
     }
     std::string why;
-    std::optional<platform::Playback> steps = platform::playbackOf(std::move(script), &why);
-    if (!steps) {
+    if (!platform::scriptParses(script, &why)) {
         *failure = "cannot play " + playback.name + ": " + why;
         return std::nullopt;
     }
-    playback.playback = std::move(*steps);
+    playback.script = std::move(script);
     return playback;
 }
 
@@ -78,22 +78,50 @@ std::optional<PlayFile> requestedPlayback()
     return playback;
 }
 
+std::optional<std::uint64_t> requestedFrame(bool playback)
+{
+    const char* requested = std::getenv(atVariable);
+    if (!requested || !*requested) return std::nullopt;
+    std::uint64_t frame = 0;
+    const char* at = requested;
+    for (; *at >= '0' && *at <= '9' && frame <= UINT64_MAX / 10 - 1; ++at) frame = frame * 10 + static_cast<unsigned>(*at - '0');
+    if (*at != '\0') {
+        std::fprintf(stderr, "spritedemo: --at needs a frame number (0 is the first frame)\n");
+        std::exit(2);
+    }
+    if (!playback) {
+        std::fprintf(stderr, "spritedemo: --at needs --play FILE.keys\n");
+        std::exit(2);
+    }
+    return frame;
+}
+
 std::string playingNotice(const platform::Session& session)
 {
-    return platform::playing(&session) ? "Playing " + session.playbackName : std::string();
+    std::string frame = std::to_string(platform::frameShownNow(&session));
+    if (session.paused && platform::playing(&session)) return "Paused: frame " + frame + " of " + session.playbackName;
+    if (session.paused) return "Paused: frame " + frame;
+    if (!platform::playing(&session)) return {};
+    return "Playing " + session.playbackName + (session.fast ? " 4x" : "");
 }
 
 std::string titleWithPlayback(std::string title, const platform::Session& session)
 {
     switch (session.playbackState) {
     case platform::PlaybackState::playing:
-        return title + " - playing " + session.playbackName;
+        title += " - playing " + session.playbackName;
+        break;
     case platform::PlaybackState::playedOut:
-        return title + " - " + session.playbackName + " played, live";
+        title += " - " + session.playbackName + " played, live";
+        break;
+    case platform::PlaybackState::takenOver:
+        title += " - " + session.playbackName + " taken over, live";
+        break;
     case platform::PlaybackState::none:
     case platform::PlaybackState::stopped:
         break;
     }
+    if (session.paused) title += " - paused at frame " + std::to_string(platform::frameShownNow(&session));
     return title;
 }
 

@@ -19,17 +19,19 @@
 namespace window {
 
 inline constexpr const char* playVariable = "SPRITEDEMO_PLAY";
+// The frame to open the playback at, paused (--at N).
+inline constexpr const char* atVariable = "SPRITEDEMO_AT";
 
 // Far more than any session holds (a byte or so a key), and little enough to
 // hold whole: the file is checked whole before the window opens, and an
 // endless one (a device, a pipe that never ends) is refused, not read for ever.
 inline constexpr std::size_t longestPlayableScript = std::size_t{64} << 20;
 
-// A file's script, checked whole, ready to play, and the name the title
-// and the notices give it.
+// A file's script, checked whole, and the name the title and the notices
+// give it.
 struct PlayFile {
     std::string name;
-    platform::Playback playback;
+    std::string script;
 };
 
 // The script of the file; nothing, with the reason in `failure`, when it
@@ -41,11 +43,18 @@ std::optional<PlayFile> loadPlayback(const std::filesystem::path& path, std::str
 // error and status 2 (a usage error), before any window opens.
 std::optional<PlayFile> requestedPlayback();
 
-// "Playing NAME" while it plays, to show over the picture; empty after.
+// The frame SPRITEDEMO_AT asks for; none when it asks for none. A value
+// that is not a frame number, or one without a playback, ends the process
+// with one line on standard error and status 2.
+std::optional<std::uint64_t> requestedFrame(bool playback);
+
+// "Playing NAME" while it plays, "Paused: frame N" while paused, to show
+// over the picture; empty when neither.
 std::string playingNotice(const platform::Session& session);
 
 // The window's title with what the playback is doing: "TITLE - playing
-// NAME", then "TITLE - NAME played, live".
+// NAME", then "TITLE - NAME played, live" (or "taken over, live"), and
+// "paused at frame N".
 std::string titleWithPlayback(std::string title, const platform::Session& session);
 
 }  // namespace window

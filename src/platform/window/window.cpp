@@ -55,6 +55,7 @@ struct State {
     std::vector<std::string> problems;  // reported so far, for the title
     UserFiles files;                     // screenshots, recordings, the window's place
     Notices notices;                     // over the picture, never in it
+    bool openingAtFrame = false;         // --at: the playback is played to its frame
 };
 
 // Constructed on first use; the heap needs none of it, so the static
@@ -111,9 +112,15 @@ void presentInOneThread()
 void startVideo(State* s)
 {
     if (s->videoStarted) return;
-    // A file that cannot be played ends it here.
-    if (std::optional<PlayFile> file = requestedPlayback()) {
-        platform::startPlayback(&platform::session(), std::move(file->playback), file->name);
+    // A file that cannot be played ends it here, as does a frame to open it
+    // at that is none.
+    platform::Session* session = &platform::session();
+    std::optional<PlayFile> file = requestedPlayback();
+    std::optional<std::uint64_t> frame = requestedFrame(file.has_value());
+    if (file) platform::startPlayback(session, std::move(file->script), file->name, nullptr);
+    if (frame) {
+        platform::seekTo(session, *frame);
+        s->openingAtFrame = true;
     }
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -281,6 +288,18 @@ void actOnKey(State* s, Machine* m, const platform::KeyMeaning* keys)
         s->notices.keyCard = !s->notices.keyCard;
         s->redrawWanted = true;
         break;
+    case KeyAction::togglePause:
+        platform::togglePause(&platform::session());
+        break;
+    case KeyAction::stepForward:
+        platform::stepForward(&platform::session());
+        break;
+    case KeyAction::stepBack:
+        platform::stepBack(&platform::session());
+        break;
+    case KeyAction::fastForward:
+        platform::session().fast = true;
+        break;
     }
 }
 
@@ -328,6 +347,9 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
         actOnKey(s, m, &keys);
         break;
     }
+    case SDL_KEYUP:
+        if (event->key.keysym.scancode == SDL_SCANCODE_F8) platform::session().fast = false;
+        break;
     default:
         typeFromPads(m, [event](platform::TypeAhead* typed) { takeGamepadEvent(event, typed); });
         break;
@@ -442,11 +464,36 @@ void tellOfSession(const Session* session, SessionNews news)
         s.redrawWanted = true;
         break;
     case SessionNews::playbackStopped:
+    case SessionNews::timeMoved:
+        s.openingAtFrame = false;
+        window::updateTitle(&s);
+        s.redrawWanted = true;
+        break;
+    case SessionNews::seekPastEnd:
+        if (s.openingAtFrame) {
+            // Asked for on the command line: a usage error, as a bad file is.
+            std::fprintf(stderr, "spritedemo: --at %llu: %s has %llu frames (0 to %llu)\n",
+                         static_cast<unsigned long long>(session->seekMissed.value_or(0)),
+                         session->playbackName.c_str(),
+                         static_cast<unsigned long long>(session->framesShown),
+                         static_cast<unsigned long long>(frameShownNow(session)));
+            std::exit(2);
+        }
+        window::showNotice(&s.notices, "No such frame: " + std::to_string(session->seekMissed.value_or(0)),
+                           window::failureNoticeTime, window::Clock::now());
+        s.redrawWanted = true;
+        break;
+    case SessionNews::playbackTakenOver:
+        window::showNotice(&s.notices,
+                           "Taken over at frame " + std::to_string(frameShownNow(session)) + ": live",
+                           window::savedNoticeTime, window::Clock::now());
         window::updateTitle(&s);
         s.redrawWanted = true;
         break;
     }
 }
+
+[[noreturn]] void startAgain(Session*) { throw StartAgain{}; }
 
 void reportProblem(const char* text)
 {
