@@ -14,9 +14,9 @@ folder of the demo's two pictures.
 - docs/web.png and docs/phone.png are photographs of the page, whose text
   another machine's fonts draw otherwise, so they are not compared. What they
   show is the page's source, the frame its canvas shows as the page opens (the
-  capture tool's first frame, indices and palette) and the version in its
-  footer; `write` keeps the sha256 of each, and of the two photographs, in
-  docs/media.sha256, and `check` finds them unchanged.
+  capture tool's first frame, in RGB) and the version in its footer; `write`
+  keeps the sha256 of each, and of the two photographs, in docs/media.sha256,
+  and `check` finds them unchanged.
 
 Exits 0 when every picture is current, 1 naming each that is not.
 """
@@ -58,14 +58,12 @@ def frames(path):
 
 
 def opening_frame(capture, pictures):
-    """The sha256 of the capture tool's first frame: its indices and palette."""
+    """The sha256 of the capture tool's first frame, as the canvas shows it: RGB."""
     with tempfile.TemporaryDirectory() as scratch:
         subprocess.run([capture, "--keys", "", "--png", scratch], cwd=pictures, check=True,
                        stdout=subprocess.DEVNULL)
         with Image.open(os.path.join(scratch, sorted(os.listdir(scratch))[0])) as frame:
-            if frame.mode != "P":
-                raise SystemExit("FAILED: the capture tool's frame is not indexed but %s" % frame.mode)
-            return sha256(frame.tobytes() + bytes(frame.getpalette()))
+            return sha256(frame.convert("RGB").tobytes())
 
 
 def version(source):

@@ -2,10 +2,10 @@
 // at a desktop's size (docs/web.png) and on a phone held upright, with its
 // touch screen and on-screen keys (docs/phone.png). Each is taken once the
 // program runs and has polled for keys, so the canvas holds its first frame.
-// scripts/make-media runs it after building the page.
+// scripts/web.sh pictures serves the page and runs it.
 //
-//   node scripts/page-pictures.mjs SITE OUT_FOLDER
-import { execFileSync, spawn } from 'node:child_process';
+//   node scripts/page-pictures.mjs PAGE_ADDRESS OUT_FOLDER
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -15,9 +15,9 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 // The browser test's own copy of playwright-core (scripts/web.sh installs it).
 const { chromium } = createRequire(path.join(root, 'tests/web/package.json'))('playwright-core');
 
-const [site, out] = process.argv.slice(2);
-if (!site || !out) {
-    console.error('usage: node scripts/page-pictures.mjs SITE OUT_FOLDER');
+const [pageAddress, out] = process.argv.slice(2);
+if (!pageAddress || !out) {
+    console.error('usage: node scripts/page-pictures.mjs PAGE_ADDRESS OUT_FOLDER');
     process.exit(2);
 }
 
@@ -28,25 +28,8 @@ const pictures = [
       context: { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 } },
 ];
 
-function serve(folder) {
-    const server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), folder, '0'],
-        { stdio: ['ignore', 'pipe', 'ignore'] });
-    const address = new Promise((resolve, reject) => {
-        let seen = '';
-        server.stdout.on('data', (chunk) => {
-            seen += chunk;
-            const found = /http:\/\/127\.0\.0\.1:\d+\/spritedemo\.html/.exec(seen);
-            if (found) resolve(found[0]);
-        });
-        server.on('exit', (status) => reject(new Error(`the server stopped with status ${status}`)));
-    });
-    return { server, address };
-}
-
-const { server, address } = serve(path.resolve(site));
 let browser;
 try {
-    const pageAddress = await address;
     browser = await chromium.launch({
         executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
         // Chromium's sandbox cannot run as root.
@@ -58,10 +41,12 @@ try {
     for (const { name, context: options } of pictures) {
         const context = await browser.newContext(options);
         const page = await context.newPage();
-        page.on('pageerror', (error) => { throw error; });
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(error.message));
         await page.goto(pageAddress);
         await page.waitForFunction(() => document.body.dataset.state === 'running' &&
             window.Module?.progress?.idlePolls > 0, null, { timeout: 20_000 });
+        if (errors.length > 0) throw new Error(`the page failed: ${errors.join('; ')}`);
         await page.screenshot({ path: path.join(out, name) });
         console.log(`${name}: ${options.viewport.width} x ${options.viewport.height}` +
             (options.deviceScaleFactor ? `, ${options.deviceScaleFactor} device pixels a pixel` : ''));
@@ -69,5 +54,4 @@ try {
     }
 } finally {
     await browser?.close();
-    server.kill();
 }
