@@ -5,6 +5,9 @@
 #   scripts/web.sh serve [PORT]   the pictures natively (build/demo), build/web, then serve
 #                                 build/web/site on 127.0.0.1 (8080; 0 = any port)
 #   scripts/web.sh test           build, then the page in Chromium against the capture tool and the window
+#   scripts/web.sh pictures FOLDER
+#                                 build, then the page as it opens photographed in Chromium at a
+#                                 desktop's size and a phone's: FOLDER/web.png, FOLDER/phone.png
 #   scripts/web.sh bench [ROUNDS] the page against the least page that shows a 320 x 200 picture
 #                                 (bench/web), in turns in Chromium: first frame, CPU a frame,
 #                                 download; results in build/web/bench.json
@@ -105,6 +108,17 @@ test)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     SPRITEDEMO_WEB="$site" SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
     ;;
+pictures)
+    [ -n "${2:-}" ] || { echo "usage: scripts/web.sh pictures FOLDER" >&2; exit 2; }
+    build_web tools
+    check_site
+    need_packages --for "to photograph the page" chromium
+    need_node "to photograph the page"
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    serve_in_background "$site" port
+    echo "==> The page in Chromium ($2/web.png, $2/phone.png)"
+    node scripts/page-pictures.mjs "http://127.0.0.1:$port/spritedemo.html" "$2"
+    ;;
 bench|breakdown|profile)
     build_web demo
     check_site
@@ -135,7 +149,7 @@ bench|breakdown|profile)
     fi
     ;;
 *)
-    echo "usage: scripts/web.sh build | serve [PORT] | test | bench [ROUNDS] | breakdown [ROUNDS] | profile [ROUNDS]" >&2
+    echo "usage: scripts/web.sh build | serve [PORT] | test | pictures FOLDER | bench [ROUNDS] | breakdown [ROUNDS] | profile [ROUNDS]" >&2
     exit 2
     ;;
 esac

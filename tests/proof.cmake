@@ -44,6 +44,21 @@ if(TARGET stage)
                    $<TARGET_FILE:spritedemo-launcher> $<TARGET_FILE:spritedemo-capture> ${PROJECT_SOURCE_DIR})
   set_tests_properties(docs.EveryKeyAndOptionWhereItIsLookedFor PROPERTIES TIMEOUT 60)
 endif()
+# The pictures of the README and docs/ show this tree: the capture tool's
+# made again the same, the page's photographs made from the page as it is
+# (scripts/media-record.py). It checks documents, so once is enough.
+if(TARGET spritedemo-capture AND NOT SPRITEDEMO_SANITIZE)
+  add_test(NAME docs.PicturesShowThisBuild
+           COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/media-record.py check ${PROJECT_SOURCE_DIR}
+                   $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(docs.PicturesShowThisBuild PROPERTIES TIMEOUT 120)
+endif()
+# docs/layout.md names every folder of the tree and nothing that is not there.
+if(NOT SPRITEDEMO_SANITIZE)
+  add_test(NAME docs.LayoutNamesEveryFolder
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/layout_test.py ${PROJECT_SOURCE_DIR})
+  set_tests_properties(docs.LayoutNamesEveryFolder PROPERTIES TIMEOUT 60)
+endif()
 # -Werror in the presets' builds, and not in a plain one: a packager's
 # build with a newer compiler must not fail on a warning new to it.
 if(SPRITEDEMO_WERROR AND NOT SPRITEDEMO_SANITIZE)

@@ -1,28 +1,14 @@
-// The scaler the program draws with: the pixels of drawColumns, stored row
-// by row; and drawScaledSprite, which places an object and draws it so.
-//
-// Why it is shaped so: drawColumns walks down the frame buffer 320 bytes at
-// a time, takes a branch per texel and works out every texel's address. But
-// each pixel of the square is written at most once and depends only on its
-// own column's u and its own row's v, so the order of the stores cannot
-// change the frame, and the texels can be fetched in bulk first.
-//
-// Step across: u is stepped over the square's columns, giving the sprite row
-// each column shows. Sort: in large squares, what each sprite column holds in
-// the sprite rows shown (only colour 0, none, or both) says at once what the
-// screen rows showing it need: nothing, a copy, or a blend. Transpose: the
-// sprite rows, 16 at a time, are transposed in 16 x 16 blocks into `strips`,
-// so that strip t holds, for every column of the square, the texel of sprite
-// column t; that is the whole content of any screen row that shows sprite
-// column t. Only the blocks holding a strip that some row shows with
-// something to draw are transposed; where a texel spans 16 columns or more,
-// the strips are filled run by run instead. Draw: v is stepped down the rows,
-// and each row has its strip laid over it, colour 0 keeping the frame's byte.
-// Storing the frame's own byte back where the texel is 0 changes nothing and
-// lets every step go 4 to 32 bytes at a time.
-//
-// The vectors are the compiler's own (GCC and Clang), so the same code runs
-// on any processor: SSE2 on x86-64, NEON on ARM, plain bytes elsewhere.
+// The scaler's drawing, fast: the pixels of drawColumns, stored row by row
+// rather than column by column. Each pixel of the square is written at most
+// once and depends only on its own column's u and its own row's v, so the
+// order of the stores cannot change the frame: u is stepped across once, the
+// sprite rows shown are transposed in 16 x 16 blocks into strips (strip t is
+// every column's texel of sprite column t, or, where a texel spans 16 columns
+// or more, its runs filled), and each screen row has its strip laid over it,
+// 4 to 32 bytes at a time, colour 0 keeping the frame's byte; in large squares
+// a strip of colour 0 alone is skipped and one without it copied. The vectors
+// are the compiler's own (GCC and Clang): SSE2 on x86-64, NEON on ARM, plain
+// bytes elsewhere.
 #include "scene/fast_scaler.h"
 
 #include "display/frame_buffer.h"
@@ -275,8 +261,7 @@ Texels texelsVisited(std::uint16_t start, std::uint16_t step, int count)
 // A single row: each pixel fetched on its own costs less than turning whole
 // blocks of which the row uses one strip. Colour 0 keeps the frame's byte.
 // (GCC stores only the colours, with a branch; on our sprites, whose colour 0
-// comes in long runs, that is faster than a select, 220 against 232 ns for a
-// row of 256.)
+// comes in long runs, that is faster than a select: BENCHMARKS.md.)
 void drawFewRows(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame,
                  const std::uint16_t* rowStart)
 {
@@ -401,14 +386,4 @@ void drawRows(const SpritePlacement& placement, const std::uint8_t* sprite, std:
         return;
     }
     drawStrips(placement, sprite, frame);
-}
-
-ViewWindow viewWindow = {0, 319, 0, 199};
-
-void drawScaledSprite(std::int16_t objectIndex, const Scene* scene)
-{
-    const SceneObject& object = scene->objects[objectIndex];
-    SpritePlacement placement;
-    if (!placeObject(object, viewWindow, &placement)) return;
-    drawRows(placement, scene->sprites[object.frame], workBuffer);
 }

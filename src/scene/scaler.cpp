@@ -2,6 +2,7 @@
 
 #include "display/fixed_width.h"
 #include "display/frame_buffer.h"
+#include "scene/fast_scaler.h"
 
 #include <algorithm>
 
@@ -14,6 +15,8 @@ constexpr std::uint16_t product16(std::uint16_t a, std::uint16_t b)
 }
 
 }  // namespace
+
+ViewWindow viewWindow = {0, 319, 0, 199};
 
 std::uint16_t textureStep(std::int16_t w)
 {
@@ -72,6 +75,14 @@ bool placeObject(const SceneObject& object, const ViewWindow& window, SpritePlac
 
     *placement = {left, right, top, bottom, step, uStart, vStart};
     return true;
+}
+
+void drawScaledSprite(std::int16_t objectIndex, const Scene* scene)
+{
+    const SceneObject& object = scene->objects[objectIndex];
+    SpritePlacement placement;
+    if (!placeObject(object, viewWindow, &placement)) return;
+    drawRows(placement, scene->sprites[object.frame], workBuffer);
 }
 
 void drawColumns(const SpritePlacement& placement, const std::uint8_t* sprite, std::uint8_t* frame)

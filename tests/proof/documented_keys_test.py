@@ -4,15 +4,17 @@
     documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
 
 - Each key of the table of keys (src/platform/keys.table), the demo's and
-  the window's, in `spritedemo --help`, in spritedemo(6) and in the
-  player's guide; the page's help is made from the same table.
+  the window's, in `spritedemo --help`, in spritedemo(6), in the player's
+  guide and in the README's page on playing (docs/playing.md); the page's
+  help is made from the same table.
 - F1, the card of the keys, also in the Windows readme, which also tells
   of --play.
-- Each gamepad control in those four, in the README and in the Windows
+- Each gamepad control in those five, in the README and in the Windows
   readme.
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
-  spritedemo-capture(6), and the key files F9 writes in both manual pages.
+  spritedemo-capture(6) and in docs/capture.md, and the key files F9 writes in
+  both manual pages.
 
 Exits 0 when all holds, 1 when something is missing.
 """
@@ -81,6 +83,8 @@ def main():
         "the page": page_help(os.path.join(source, "src/platform/web/shell.html")),
         "the guide": open(os.path.join(packaging, "README.player")).read(),
         "the README": open(os.path.join(source, "README.md")).read(),
+        "docs/playing.md": open(os.path.join(source, "docs", "playing.md")).read(),
+        "docs/capture.md": open(os.path.join(source, "docs", "capture.md")).read(),
         "the Windows readme": open(os.path.join(source, "docs", "windows-readme.txt")).read(),
     }
     capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
@@ -88,21 +92,22 @@ def main():
     for key, whose in table_keys(os.path.join(source, "src/platform/keys.table")):
         if whose == "page":
             continue
-        for document in ("spritedemo --help", "spritedemo(6)", "the guide"):
+        for document in ("spritedemo --help", "spritedemo(6)", "the guide", "docs/playing.md"):
             wanted.append((key, document))
     wanted.append((("Print Screen",), "spritedemo --help"))
     wanted.append((("@KEY_TABLE_ROWS@",), "the page"))
     wanted.append((("F1",), "the Windows readme"))
     wanted.append((("--play",), "the Windows readme"))
     for control in CONTROLS:
-        for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide", "the README",
-                         "the Windows readme"):
+        for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide", "docs/playing.md",
+                         "the README", "the Windows readme"):
             wanted.append(((control,), document))
     for option in OPTIONS:
         for document in ("spritedemo --help", "spritedemo(6)", "the guide"):
             wanted.append(((option,), document))
     for option in capture_options:
         wanted.append(((option,), "spritedemo-capture(6)"))
+        wanted.append(((option,), "docs/capture.md"))
     for document in ("spritedemo(6)", "spritedemo-capture(6)", "the guide"):
         wanted.append((("--keys-file",), document))
 

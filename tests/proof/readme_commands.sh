@@ -5,6 +5,7 @@
 #
 #   tests/proof/readme_commands.sh
 #
+# 0. The README shows these commands as they are run here.
 # 1. As a user without sudo, ./run names the missing packages and the
 #    apt-get update && apt-get install that installs them as root.
 # 2. As root, ./run capture writes the README's 7 frames in the folder it
@@ -25,6 +26,13 @@ ok() { echo "ok: $*"; }
 if [ "$(id -u)" -ne 0 ]; then
     fail "run this as root: it installs the packages and then becomes the user"
 fi
+
+# The commands below are the README's own, as it shows them.
+for command in "./run     # builds" "./test    # builds" "./run capture --keys '333t \\e' --png out" \
+    'prints "7 frames"' "./run --help"; do
+    grep -qF -- "$command" README.md || fail "README.md does not show: $command"
+done
+ok "README.md shows ./run, ./test, ./run capture and ./run --help as they are run here"
 
 if id user >/dev/null 2>&1 && ! command -v sudo >/dev/null 2>&1 &&
     ! dpkg-query -W -f='${Status}' libsdl2-dev 2>/dev/null | grep -q 'ok installed'; then

@@ -99,9 +99,9 @@ void endVideo()
 // Xvfb) otherwise hands each present to worker threads, whose waking makes
 // the time a present takes differ from one frame to the next by more than
 // the present itself: frames then stay up unevenly. Drawn in the thread that
-// presents, the scaled picture takes the same time each frame, well within a
-// refresh up to 1920 x 1080 (a little longer there than with the threads). A value the user set is
-// kept; no other driver reads it.
+// presents, the scaled picture takes the same time each frame; how long, and
+// up to which window size that fits a refresh, is in BENCHMARKS.md. A value
+// the user set is kept; no other driver reads it.
 void presentInOneThread()
 {
 #ifndef _WIN32
