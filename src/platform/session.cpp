@@ -86,10 +86,9 @@ bool keyComes(Session* s, Machine* m, bool untilKey)
     }
     if (seeking(s)) {
         // Past the end of all there is to play: the seek stops at the last frame.
-        std::uint64_t wanted = *s->seekTarget;
-        seekDone(s);
-        s->seekMissed = wanted;
+        s->seekMissed = *s->seekTarget;
         tellOfSession(s, SessionNews::seekPastEnd);
+        seekDone(s);
     }
     if (!s->keyboard) {
         if (s->idlePollsLeft == 0) endOnBreak();  // the script is over: stop as Ctrl-Break would
@@ -139,7 +138,11 @@ void seekDone(Session* s)
     s->seekTarget.reset();
     s->replay.reset();
     if (s->records) rebuildRecorder(&s->recorder, s->history);
-    if (s->script && s->playbackState != PlaybackState::none) playScriptAgain(s);
+    bool playedAgain = std::exchange(s->startedAgain, false);
+    if (playedAgain && s->script &&
+        (s->playbackState == PlaybackState::playing || s->playbackState == PlaybackState::playedOut)) {
+        playScriptAgain(s);
+    }
     tellOfSession(s, SessionNews::timeMoved);
 }
 
@@ -157,6 +160,7 @@ void seekDone(Session* s)
         return (*steps)[(*next)++];
     });
     s->seekTarget = frame;
+    s->startedAgain = true;
     s->framesShown = 0;
     s->framesToStep = 0;
     s->playback.reset();
@@ -306,16 +310,14 @@ void showFrame()
     }
     presentFrame(m);
     // Paused, the program waits here with its frame on the screen.
+    if (s->paused) tellOfSession(s, SessionNews::timeMoved);
     while (s->paused && s->framesToStep == 0 && !seeking(s)) {
         std::uint64_t shown = s->framesShown;
         waitForEvents(m);
         if (m->breakPending) endOnBreak();
         if (s->framesShown != shown) presentFrame(m);  // taken back a frame: the same picture
     }
-    if (s->framesToStep > 0) {
-        --s->framesToStep;
-        tellOfSession(s, SessionNews::timeMoved);
-    }
+    if (s->framesToStep > 0) --s->framesToStep;
 }
 
 bool keyWaiting()

@@ -50,6 +50,7 @@ struct Session {
     std::optional<std::uint64_t> seekTarget;  // the frame to show next; those before go unseen
     std::optional<Playback> replay;           // what takes it there after a start again
     std::optional<std::uint64_t> seekMissed;  // a frame asked for past the end
+    bool startedAgain = false;                // the seek under way began with a start again
     bool fast = false;                        // a playback four frames a refresh (F8 held)
     History history;
     std::shared_ptr<const std::string> script;  // of the playback, to play it again from any poll
