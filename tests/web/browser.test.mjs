@@ -2,7 +2,8 @@
 // taps and holds on its on-screen keys in phone contexts, and the canvas
 // read back exactly, pixel for pixel, against the last frame that
 // spritedemo-capture writes for the same keys; sessions recorded in the page
-// and played in it, frame for frame against the capture tool, and sessions
+// and played in it, frame for frame against the capture tool, a recording
+// under way offered as the demo ends or the page starts again, and sessions
 // recorded in the window played in the page and the other way round (under
 // Xvfb, by tests/proof/window_session.py); the page's layout at phone and
 // desktop sizes, with a screenshot of each.
