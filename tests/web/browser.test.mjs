@@ -2,7 +2,8 @@
 // taps and holds on its on-screen keys in phone contexts, and the canvas
 // read back exactly, pixel for pixel, against the last frame that
 // spritedemo-capture writes for the same keys; sessions recorded in the page
-// and played in it, frame for frame against the capture tool, and sessions
+// and played in it, frame for frame against the capture tool, a recording
+// under way offered as the demo ends or the page starts again, and sessions
 // recorded in the window played in the page and the other way round (under
 // Xvfb, by tests/proof/window_session.py); the page's layout at phone and
 // desktop sizes, with a screenshot of each.
@@ -856,12 +857,28 @@ async function assertPlaysAsCaptured(page, keysFile, what) {
     return played;
 }
 
-// Opens the key file with the page's button; the page says it plays it.
-async function openRecording(page, keysFile) {
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#open').click()]);
-    await chooser.setFiles(keysFile);
-    await page.waitForFunction((notice) => document.getElementById('notice').textContent === notice,
-        `Playing ${path.basename(keysFile)}`, settle);
+// Hands the key file to the page with its button, or drops it on the page.
+async function giveRecording(page, keysFile, how = 'button') {
+    if (how === 'button') {
+        const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#open').click()]);
+        await chooser.setFiles(keysFile);
+        return;
+    }
+    await page.evaluate(([bytes, name]) => {
+        const dropped = new DataTransfer();
+        dropped.items.add(new File([new Uint8Array(bytes)], name));
+        document.getElementById('stage').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dropped }));
+    }, [[...readFileSync(keysFile)], path.basename(keysFile)]);
+}
+
+function noticeSays(page, notice) {
+    return page.waitForFunction((notice) => document.getElementById('notice').textContent === notice, notice, settle);
+}
+
+// Opens the key file with the page's button, or drops it; the page says it plays it.
+async function openRecording(page, keysFile, how = 'button') {
+    await giveRecording(page, keysFile, how);
+    await noticeSays(page, `Playing ${path.basename(keysFile)}`);
 }
 
 // Sessions in the real window, each under an Xvfb of its own
@@ -898,18 +915,7 @@ test('a recording opened in the page plays from the start with the capture tool\
         const { context, page } = await newWatchedPage();
         await openPage(page);
         await type(page, [['3', '3'], ['3', '3']]);  // a scene the recording does not start from
-        if (how === 'button') {
-            await openRecording(page, keysFile);
-        } else {
-            const bytes = [...readFileSync(keysFile)];
-            await page.evaluate((bytes) => {
-                const dropped = new DataTransfer();
-                dropped.items.add(new File([new Uint8Array(bytes)], 'from the window.keys'));
-                document.getElementById('stage').dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: dropped }));
-            }, bytes);
-            await page.waitForFunction(() => document.getElementById('notice').textContent === 'Playing from the window.keys',
-                null, settle);
-        }
+        await openRecording(page, keysFile, how);
         await assertPlaysAsCaptured(page, keysFile, how);
         // The player takes over from the scene where the recording ended.
         await type(page, [['1', '1'], ['t', 't']]);
@@ -967,19 +973,22 @@ test('a link with #keys= plays its session; a link that does not parse says why 
         'the frames of a link that ends with Ctrl+C');
     await broken.context.close();
 
+    // Each a link pasted over the last, which starts the page again.
+    const misspelt = 'Cannot play the link: its keys go after #keys=, in small letters; the demo runs live.';
     for (const [hash, why] of [
-        ['12%5Cq', 'Cannot play the link: unknown escape \\q; the demo runs live.'],
-        ['%3Cimg%20src%3Dx%3E%5Cx4', 'Cannot play the link: \\x needs two hex digits; the demo runs live.'],
-        ['%E0%A4%A', 'Cannot play the link: its keys are not percent-encoded text; the demo runs live.'],
+        ['#keys=12%5Cq', 'Cannot play the link: unknown escape \\q; the demo runs live.'],
+        ['#keys=%3Cimg%20src%3Dx%3E%5Cx4', 'Cannot play the link: \\x needs two hex digits; the demo runs live.'],
+        ['#keys=%E0%A4%A', 'Cannot play the link: its keys are not percent-encoded text; the demo runs live.'],
+        ['#KEYS=333', misspelt], ['#keys', misspelt], ['#Keys=3', misspelt],
     ]) {
-        await page.goto(`${pageAddress}#keys=${hash}`);
+        await Promise.all([page.waitForEvent('load', settle), page.goto(`${pageAddress}${hash}`)]);
         await page.waitForFunction(() => document.body.dataset.state === 'running', null, settle);
         await waitUntilIdle(page);
-        assert.equal(await page.locator('#messages').textContent(), why + '\n', `#keys=${hash}`);
-        assert.equal(await page.locator('#messages img').count(), 0, `#keys=${hash} made HTML`);
-        assertSamePicture(await canvasPixels(page), captureLastFrame('').rgba, `#keys=${hash}: the start`);
+        assert.equal(await page.locator('#messages').textContent(), why + '\n', hash);
+        assert.equal(await page.locator('#messages img').count(), 0, `${hash} made HTML`);
+        assertSamePicture(await canvasPixels(page), captureLastFrame('').rgba, `${hash}: the start`);
         await type(page, [['3', '3'], ['t', 't']]);
-        assertSamePicture(await canvasPixels(page), captureLastFrame('3t').rgba, `#keys=${hash}: live`);
+        assertSamePicture(await canvasPixels(page), captureLastFrame('3t').rgba, `${hash}: live`);
     }
     await context.close();
 });
@@ -1076,4 +1085,154 @@ test('notices stand over the picture, never in it; F1 shows and hides the card o
     await waitUntilIdle(page);
     assert.equal(await typedSoFar(page), typed, 'F1, F9 or F12 reached the program');
     await context.close();
+});
+
+// Starts recording after the keys 3 and t, and records 1 and Space.
+async function recordSome(page) {
+    await openPage(page);
+    await type(page, [['3', '3'], ['t', 't']]);
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
+    await type(page, [['1', '1'], ['Space', ' ']]);
+}
+
+test('a recording under way is offered as the demo ends, a recording is opened or dropped, or the link changes', async () => {
+    // Long enough for the notice of it to be seen.
+    const opened = keysFileOf('33\\p60;', 'opened.keys');
+    const ends = (key) => async (page) => {
+        await page.keyboard.press(key);
+        await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    };
+    for (const [how, act, last] of [
+        ['Esc', ends('Escape'), '\\e'],
+        ['Ctrl+C', ends('Control+c'), ''],
+        ['a file opened', (page) => openRecording(page, opened), ''],
+        ['a file dropped', (page) => openRecording(page, opened, 'drop'), ''],
+        ['a link given', async (page) => {
+            await page.evaluate(() => { location.hash = `#keys=${encodeURIComponent('33\\p60;')}`; });
+            await noticeSays(page, 'Playing the link');
+        }, ''],
+    ]) {
+        const { context, page } = await newWatchedPage();
+        await recordSome(page);
+        const [download] = await Promise.all([page.waitForEvent('download', settle), act(page)]);
+        const script = readFileSync(await download.path(), 'latin1');
+        assert.equal(script.replace(/\\p\d+;/g, ''), `3t1 ${last}`, `${how}: the recording is ${script}`);
+        assert.equal(await page.locator('#rec-mark').isHidden(), true, `${how}: the page shows REC`);
+        assert.equal(await page.locator('#record').innerText(), 'Record', `${how}: the button`);
+        assert.equal(await page.locator('#record').getAttribute('aria-pressed'), 'false', `${how}: the button`);
+        // The file and the link stay on the page, also once it has started again.
+        assert.match(await page.locator('#recorded').innerText(), new RegExp(`^Recorded: ${download.suggestedFilename()}, and`),
+            `${how}: the page does not name the recording`);
+        const link = await page.locator('#recording-link').getAttribute('href');
+        assert.equal(decodeURIComponent(new URL(link).hash.slice('#keys='.length)), script, `${how}: the link`);
+        await context.close();
+        if (!last) continue;
+        // Ended by Esc, it plays to the same end.
+        const again = await newWatchedPage();
+        await again.page.goto(link);
+        await again.page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+        assert.deepEqual(await again.page.evaluate(() => window.framesDrawn.slice(1)), captureFrames(keysFileOf(script)),
+            `${how}: the frames of the recording`);
+        await again.context.close();
+    }
+});
+
+test('leaving the page while it records asks first', async () => {
+    const { context, page } = await newWatchedPage();
+    await recordSome(page);
+    const [dialog] = await Promise.all([page.waitForEvent('dialog', settle), page.close({ runBeforeUnload: true })]);
+    assert.equal(dialog.type(), 'beforeunload');
+    await dialog.dismiss();
+    await type(page, [['5', '5']]);
+    await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F9')]);
+    let askedAgain = false;
+    page.once('dialog', (second) => { askedAgain = true; second.accept(); });
+    await Promise.all([page.waitForEvent('close', settle), page.close({ runBeforeUnload: true })]);
+    assert.equal(askedAgain, false, 'the page asked with no recording under way');
+    await context.close();
+});
+
+// A generator of the same bytes on every run (mulberry32).
+function seededBytes(seed, count) {
+    const bytes = Buffer.alloc(count);
+    for (let i = 0; i < count; ++i) {
+        seed = (seed + 0x6d2b79f5) >>> 0;
+        let t = Math.imul(seed ^ (seed >>> 15), seed | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        bytes[i] = (t ^ (t >>> 14)) >>> 24;
+    }
+    return bytes;
+}
+
+test('a recording of up to 1 MiB, of any bytes, is kept for the fresh start it plays from; a longer one is refused', async () => {
+    const mebibyte = 1 << 20;
+    // Every byte but Esc, Ctrl+C and the backslash once, in a shuffled order,
+    // then more to 1 MiB, a backslash taken as ]: the demo ends at the
+    // first Esc or Ctrl+C after them.
+    const random = seededBytes(20240611, mebibyte).map((byte) => (byte === 0x5c ? 0x5d : byte));
+    const once = [...Array(256).keys()].filter((byte) => ![0x03, 0x1b, 0x5c].includes(byte));
+    const order = seededBytes(7, 256);
+    once.sort((a, b) => order[a] - order[b] || a - b).forEach((byte, i) => { random[i] = byte; });
+    const zeros = keysFileOf(Buffer.alloc(mebibyte), 'zeros.keys');
+    const shuffled = keysFileOf(random, 'random.keys');
+    const over = keysFileOf(Buffer.alloc(mebibyte + 1, '3'), 'over.keys');
+
+    const { context, page } = await newWatchedPage();
+    await openPage(page);
+    await openRecording(page, zeros);
+    await page.waitForFunction(() => window.Module.progress && window.Module.progress.charactersRead >= 20, null, settle);
+    assertSamePicture(await canvasPixels(page), captureLastFrame('').rgba, 'playing NUL bytes');
+
+    await openRecording(page, shuffled);
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+    const expected = captureFrames(shuffled);
+    assert.ok(expected.length > once.length, `the random bytes showed only ${expected.length} frames`);
+    assert.deepEqual(await page.evaluate(() => window.framesDrawn.slice(1)), expected, 'the frames of the random bytes');
+    assert.equal(await page.locator('#messages').isVisible(), false, 'the page shows messages');
+
+    await giveRecording(page, over);
+    await page.waitForFunction(() => !document.getElementById('messages').hidden, null, settle);
+    assert.equal(await page.locator('#messages').textContent(),
+        'Cannot play over.keys: it is over 1 MiB, longer than any recording of keys.\n');
+    await context.close();
+});
+
+test('Start again plays the recording again, opened or through its link', async () => {
+    const script = '333t \\e';
+    const keysFile = keysFileOf(script, 'ends.keys');
+    const expected = captureFrames(keysFile);
+    for (const how of ['opened', 'through its link']) {
+        const { context, page } = await newWatchedPage();
+        if (how === 'opened') {
+            await openPage(page);
+            await openRecording(page, keysFile);
+        } else {
+            await page.goto(`${pageAddress}#keys=${encodeURIComponent(script)}`);
+        }
+        for (const round of ['first', 'again']) {
+            await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+            assert.deepEqual(await page.evaluate(() => window.framesDrawn.slice(1)), expected, `${how}, ${round}`);
+            if (round === 'first') await Promise.all([page.waitForEvent('load', settle), page.locator('#restart').click()]);
+        }
+        await context.close();
+    }
+});
+
+test('a recording opened or dropped while the page loads plays once it has loaded', async () => {
+    const keysFile = keysFileOf(windowSession, 'early.keys');
+    for (const how of ['button', 'drop']) {
+        const { context, page } = await newWatchedPage();
+        let release;
+        const released = new Promise((resolve) => { release = resolve; });
+        await page.route('**/spritedemo.wasm', async (route) => { await released; await route.continue(); });
+        await page.goto(pageAddress, { waitUntil: 'commit' });
+        await page.waitForFunction(() => window.Module && document.body.dataset.state === 'loading', null, settle);
+        await giveRecording(page, keysFile, how);
+        assert.equal(await page.evaluate(() => document.body.dataset.state), 'loading', `${how}: loaded too soon`);
+        release();
+        await noticeSays(page, 'Playing early.keys');
+        await assertPlaysAsCaptured(page, keysFile, `${how}, while loading`);
+        await context.close();
+    }
 });
