@@ -62,9 +62,11 @@ MadePictures makePictures(const RgbaPicture& background, const std::vector<RgbaP
     RgbaPicture ground = fitPicture(background, width, height, choices.backgroundFit, aspect);
     overBlack(&ground);
     std::vector<RgbaPicture> cells;
-    for (const RgbaPicture& sprite : sprites) {
-        RgbaPicture source = sprite;
+    MadePictures made;
+    for (std::size_t n = 0; n < sprites.size(); ++n) {
+        RgbaPicture source = sprites[n];
         if (choices.transparent) makeTransparent(&source, *choices.transparent);
+        if (!anySeeThrough(source)) made.solidSprites.push_back(n);
         cells.push_back(fitPicture(source, spriteSide, spriteSide, choices.spriteFit, aspect));
     }
 
@@ -73,7 +75,6 @@ MadePictures makePictures(const RgbaPicture& background, const std::vector<RgbaP
     for (const RgbaPicture& cell : cells) all.push_back(&cell);
     const std::vector<Colour> colours = choosePalette(all, opaqueColours);
 
-    MadePictures made;
     made.colours = colours.size();
     // Colour 0 as other programs show the see-through parts: the colour
     // given for them, or black.
@@ -86,7 +87,6 @@ MadePictures makePictures(const RgbaPicture& background, const std::vector<RgbaP
     made.sheet.assign(width * height, 0);
     for (std::size_t place = 0; place < sheetColumns * sheetRows; ++place) {
         const std::size_t used = place % cells.size();
-        if (place == used && !anySeeThrough(cells[used])) made.solidSprites.push_back(place);
         const std::vector<std::uint8_t> indices = mapToPalette(cells[used], colours, 1, choices.dither);
         // The demo shows a sprite a quarter turn clockwise from the sheet:
         // each is stored a quarter turn the other way, to be seen upright.

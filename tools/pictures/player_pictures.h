@@ -25,7 +25,7 @@ struct MadePictures {
     std::vector<std::uint8_t> sheet;       // 64,000 palette indices, 0 outside the sprites
     platform::Palette palette{};           // 8-bit components, each one the VGA shows
     std::size_t colours = 0;               // used, beside colour 0
-    std::vector<std::size_t> solidSprites;  // the cells (0 to 7) without a see-through pixel
+    std::vector<std::size_t> solidSprites;  // the sprites given (from 0) without a see-through pixel
 };
 
 // The eight cells of a sheet: a 320 x 200 sheet's top left, 64 x 64 each;

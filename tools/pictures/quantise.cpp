@@ -209,6 +209,11 @@ void refine(const std::vector<Bin>& bins, std::vector<Lab>* centres, int rounds)
     }
 }
 
+// How much of a pixel's error Floyd-Steinberg passes on, and the most of it
+// in each component of Oklab (lightness runs from 0 to 1).
+constexpr float errorKept = 0.8f;
+constexpr float errorBound = 0.05f;
+
 }  // namespace
 
 std::vector<Colour> choosePalette(const std::vector<const RgbaPicture*>& pictures, std::size_t count)
@@ -253,7 +258,11 @@ std::vector<std::uint8_t> mapToPalette(const RgbaPicture& picture, const std::ve
             const std::size_t chosen = nearest(wanted, shown);
             indices[y * width + x] = static_cast<std::uint8_t>(firstIndex + chosen);
             if (dither != Dither::floydSteinberg) continue;
-            const Lab error = {wanted.l - shown[chosen].l, wanted.a - shown[chosen].a, wanted.b - shown[chosen].b};
+            // Damped and bounded, so that an edge between colours far apart
+            // in the palette does not carry one side's error into the other.
+            auto bounded = [](float difference) { return std::clamp(difference * errorKept, -errorBound, errorBound); };
+            const Lab error = {bounded(wanted.l - shown[chosen].l), bounded(wanted.a - shown[chosen].a),
+                               bounded(wanted.b - shown[chosen].b)};
             auto spread = [&error](Lab* to, float share) {
                 to->l += error.l * share;
                 to->a += error.a * share;
