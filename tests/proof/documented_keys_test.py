@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Every key and option can be found where a player looks for it:
 
-    documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
+    documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE SPRITEDEMO_PICTURES
 
 - Each key of the demo and of the window in `spritedemo --help`, in
   spritedemo(6), in the page's help and in the player's guide.
@@ -11,7 +11,9 @@
   readme.
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
-  spritedemo-capture(6), and the key files F9 writes in both manual pages.
+  spritedemo-capture(6), and the key files F9 writes in both manual pages;
+  each option that `spritedemo-pictures --help` lists in
+  spritedemo-pictures(6), and the command itself in the guide.
 
 Exits 0 when all holds, 1 when something is missing.
 """
@@ -26,7 +28,7 @@ KEYS = [("1 / 2",), ("3 / 4",), ("5 / 6",), ("t",), ("Space",), ("Esc",), ("Ctrl
         ("F12",), ("Print Screen",), ("F9",), ("F1",)]
 # Each gamepad control, in the words every document uses for it.
 CONTROLS = ["D-pad", "left stick", "shoulder", "trigger", "south button", "west button", "Back"]
-OPTIONS = ["--help", "--version", "FOLDER", "--play"]
+OPTIONS = ["--help", "--version", "FOLDER", "--play", "--sprites", "--background"]
 
 
 def manual(path):
@@ -61,18 +63,20 @@ def output(command):
 
 
 def main():
-    spritedemo, capture, source = sys.argv[1:4]
+    spritedemo, capture, source, pictures = sys.argv[1:5]
     packaging = os.path.join(source, "packaging")
     documents = {
         "spritedemo --help": output([spritedemo, "--help"]),
         "spritedemo(6)": manual(os.path.join(packaging, "spritedemo.6")),
         "spritedemo-capture(6)": manual(os.path.join(packaging, "spritedemo-capture.6")),
+        "spritedemo-pictures(6)": manual(os.path.join(packaging, "spritedemo-pictures.6")),
         "the page": page_help(os.path.join(source, "src/platform/web/shell.html")),
         "the guide": open(os.path.join(packaging, "README.player")).read(),
         "the README": open(os.path.join(source, "README.md")).read(),
         "the Windows readme": open(os.path.join(source, "docs", "windows-readme.txt")).read(),
     }
     capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
+    pictures_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([pictures, "--help"]))))
     wanted = []
     for key in KEYS:
         for document in ("spritedemo --help", "spritedemo(6)", "the page", "the guide"):
@@ -88,6 +92,10 @@ def main():
             wanted.append(((option,), document))
     for option in capture_options:
         wanted.append(((option,), "spritedemo-capture(6)"))
+    for option in pictures_options:
+        wanted.append(((option,), "spritedemo-pictures(6)"))
+    wanted.append((("spritedemo-pictures",), "the guide"))
+    wanted.append((("spritedemo-pictures",), "spritedemo(6)"))
     for document in ("spritedemo(6)", "spritedemo-capture(6)", "the guide"):
         wanted.append((("--keys-file",), document))
 
