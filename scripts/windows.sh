@@ -122,14 +122,26 @@ fetch_source() {
     echo "==> Building $name $version for Windows ($libs/$name/prefix)"
 }
 
+# The stamp of a library built with CMake: PACKAGE's source and version, the
+# toolchain file and the OPTIONS.
+cmake_stamp() { echo "$(source_of "$1") $(sha256sum <"$toolchain" | cut -c1-16) ${*:2}"; }
+
+# Configures NAME's CMake build of source_dir for Windows, with OPTIONS,
+# to install into $libs/NAME/prefix.
+configure_cmake() {
+    local name=$1
+    shift
+    logged "$libs/$name/configure.log" cmake -S "$source_dir" -B "$libs/$name/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$PWD/$libs/$name/prefix" "$@"
+}
+
 build_sdl() {
     local stamp prefix=$PWD/$libs/sdl2/prefix
-    stamp="$(source_of libsdl2-dev) $(sha256sum <"$toolchain" | cut -c1-16) ${sdl_options[*]}"
+    stamp=$(cmake_stamp libsdl2-dev "${sdl_options[@]}")
     built_already sdl2 "$stamp" && return 0
     fetch_source sdl2 libsdl2-dev
-    logged "$libs/sdl2/configure.log" cmake -S "$source_dir" -B "$libs/sdl2/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        "${sdl_options[@]}"
+    configure_cmake sdl2 "${sdl_options[@]}"
     logged "$libs/sdl2/build.log" cmake --build "$libs/sdl2/build" -j "$jobs"
     logged "$libs/sdl2/install.log" cmake --install "$libs/sdl2/build"
     echo "$stamp" >"$prefix/built"
@@ -183,12 +195,10 @@ build_spng() {
 
 build_jpeg() {
     local stamp prefix=$PWD/$libs/jpeg/prefix
-    stamp="$(source_of libturbojpeg0-dev) $(sha256sum <"$toolchain" | cut -c1-16) ${jpeg_options[*]}"
+    stamp=$(cmake_stamp libturbojpeg0-dev "${jpeg_options[@]}")
     built_already jpeg "$stamp" && return 0
     fetch_source jpeg libturbojpeg0-dev
-    logged "$libs/jpeg/configure.log" cmake -S "$source_dir" -B "$libs/jpeg/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        "${jpeg_options[@]}"
+    configure_cmake jpeg "${jpeg_options[@]}"
     logged "$libs/jpeg/build.log" cmake --build "$libs/jpeg/build" -j "$jobs" --target turbojpeg-static
     install -D -m 644 "$source_dir/turbojpeg.h" "$prefix/include/turbojpeg.h"
     install -D -m 644 "$libs/jpeg/build/libturbojpeg.a" "$prefix/lib/libturbojpeg.a"
