@@ -19,8 +19,39 @@ float distance2(const Lab& p, const Lab& q)
     return dl * dl + da * da + db * db;
 }
 
-float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
-float fromLinear(float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; }
+// The degree-th root of value, 0 to 1, by Newton's steps in plain
+// arithmetic: the same to the last bit on every system, where the C
+// libraries' pow and cbrt are not, and a last bit can choose another
+// palette. From 1 the steps fall to the root and stop there.
+double rootOf(double value, int degree)
+{
+    if (value <= 0) return 0;
+    double root = 1;
+    for (int step = 0; step < 500; ++step) {
+        double power = 1;
+        for (int i = 1; i < degree; ++i) power *= root;
+        const double next = ((degree - 1) * root + value / power) / degree;
+        if (next >= root) break;
+        root = next;
+    }
+    return root;
+}
+
+// sRGB's curve, its power of 2.4 as a square times a fifth root of a square.
+float toLinear(float c)
+{
+    if (c <= 0.04045f) return c / 12.92f;
+    const double base = (c + 0.055) / 1.055;
+    return static_cast<float>(base * base * rootOf(base * base, 5));
+}
+
+// Its inverse, the power of 5/12.
+float fromLinear(float c)
+{
+    if (c <= 0.0031308f) return c * 12.92f;
+    const double c2 = double{c} * c;
+    return static_cast<float>(1.055 * rootOf(c2 * c2 * c, 12) - 0.055);
+}
 
 // The linear value of each 8-bit sRGB component.
 const std::array<float, 256>& linearTable()
@@ -35,9 +66,9 @@ const std::array<float, 256>& linearTable()
 
 Lab labOfLinear(float r, float g, float b)
 {
-    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    const auto l = static_cast<float>(rootOf(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b, 3));
+    const auto m = static_cast<float>(rootOf(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b, 3));
+    const auto s = static_cast<float>(rootOf(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b, 3));
     return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
             1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
             0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
