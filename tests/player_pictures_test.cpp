@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,39 @@ TEST_F(PlayerPictures, WhatCannotBeMadeIsSaidAndNothingIsWritten)
         EXPECT_EQ(outcome.err.find(c.said), 0u) << outcome.err;
         EXPECT_EQ(outcome.out, "");
         EXPECT_FALSE(fs::exists("obj16.pcx") || fs::exists("obj16bg.pcx"));
+    }
+}
+
+// Files cut short and bytes changed: each is read whole or refused with a
+// reason, never read past (the sanitize preset runs this under ASan).
+TEST_F(PlayerPictures, DamagedFilesAreReadOrRefusedWithAReason)
+{
+    std::mt19937 random(2027);
+    for (const char* name : {"photo.jpg", "sprite0.png"}) {
+        const Bytes whole = readFile(input(name));
+        ASSERT_FALSE(whole.empty());
+        int refused = 0;
+        for (int trial = 0; trial < 150; ++trial) {
+            Bytes file = whole;
+            if (trial % 2 == 0) {
+                file.resize(random() % file.size());
+            } else {
+                for (int flips = 1 + random() % 8; flips > 0; --flips) {
+                    file[random() % file.size()] = static_cast<std::uint8_t>(random());
+                }
+            }
+            const own_pictures::ReadPicture read = own_pictures::decodePicture(file);
+            if (read.problem.empty()) {
+                ASSERT_EQ(read.picture.rgba.size(), read.picture.width * read.picture.height * 4) << name << trial;
+                ASSERT_GT(read.picture.width, 0u);
+            } else {
+                ++refused;
+                EXPECT_TRUE(read.picture.rgba.empty());
+            }
+            const int orientation = own_pictures::exifOrientation(file);
+            ASSERT_TRUE(orientation >= 1 && orientation <= 8);
+        }
+        EXPECT_GT(refused, 0) << name << ": some of them are refused";
     }
 }
 
