@@ -4,8 +4,8 @@
 #   scripts/windows.sh package   build, then build/spritedemo-VERSION-windows-x86_64.zip
 #   scripts/windows.sh test      package, then both programs and the zip under Wine and Xvfb
 #
-# SDL2, giflib and libspng are built from Debian's source packages of the
-# very versions the Linux build uses, with the same compiler, each into its
+# SDL2, giflib, libspng and libjpeg-turbo are built from Debian's source
+# packages of the very versions the Linux build uses, with the same compiler, each into its
 # own build/windows-libs/NAME/prefix, where it stays until that version or
 # the way it is built changes.
 set -euo pipefail
@@ -36,6 +36,10 @@ gif_options=(libgif.a "CC=$mingw-gcc-posix" "AR=$mingw-ar" OFLAGS=-O2)
 # Debian's build leaves out the architecture-specific code too.
 spng_options=(--buildtype=release --default-library=static -Dstatic_zlib=true -Denable_opt=false
               -Dbuild_examples=false -Ddev_build=false)
+# libjpeg-turbo's static libraries, TurboJPEG's among them, without its SIMD
+# code (which NASM would assemble) or Java.
+jpeg_options=(-DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_SIMD=OFF -DWITH_JAVA=OFF
+              -DCMAKE_INSTALL_LIBDIR=lib)
 
 # A private apt configuration whose sources are the deb-src form of the
 # machine's own: its lists and downloads stay under build/windows-libs/apt,
@@ -118,14 +122,26 @@ fetch_source() {
     echo "==> Building $name $version for Windows ($libs/$name/prefix)"
 }
 
+# The stamp of a library built with CMake: PACKAGE's source and version, the
+# toolchain file and the OPTIONS.
+cmake_stamp() { echo "$(source_of "$1") $(sha256sum <"$toolchain" | cut -c1-16) ${*:2}"; }
+
+# Configures NAME's CMake build of source_dir for Windows, with OPTIONS,
+# to install into $libs/NAME/prefix.
+configure_cmake() {
+    local name=$1
+    shift
+    logged "$libs/$name/configure.log" cmake -S "$source_dir" -B "$libs/$name/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$PWD/$libs/$name/prefix" "$@"
+}
+
 build_sdl() {
     local stamp prefix=$PWD/$libs/sdl2/prefix
-    stamp="$(source_of libsdl2-dev) $(sha256sum <"$toolchain" | cut -c1-16) ${sdl_options[*]}"
+    stamp=$(cmake_stamp libsdl2-dev "${sdl_options[@]}")
     built_already sdl2 "$stamp" && return 0
     fetch_source sdl2 libsdl2-dev
-    logged "$libs/sdl2/configure.log" cmake -S "$source_dir" -B "$libs/sdl2/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        "${sdl_options[@]}"
+    configure_cmake sdl2 "${sdl_options[@]}"
     logged "$libs/sdl2/build.log" cmake --build "$libs/sdl2/build" -j "$jobs"
     logged "$libs/sdl2/install.log" cmake --install "$libs/sdl2/build"
     echo "$stamp" >"$prefix/built"
@@ -177,14 +193,31 @@ build_spng() {
     echo "$stamp" >"$prefix/built"
 }
 
+build_jpeg() {
+    local stamp prefix=$PWD/$libs/jpeg/prefix
+    stamp=$(cmake_stamp libturbojpeg0-dev "${jpeg_options[@]}")
+    built_already jpeg "$stamp" && return 0
+    fetch_source jpeg libturbojpeg0-dev
+    configure_cmake jpeg "${jpeg_options[@]}"
+    logged "$libs/jpeg/build.log" cmake --build "$libs/jpeg/build" -j "$jobs" --target turbojpeg-static
+    install -D -m 644 "$source_dir/turbojpeg.h" "$prefix/include/turbojpeg.h"
+    install -D -m 644 "$libs/jpeg/build/libturbojpeg.a" "$prefix/lib/libturbojpeg.a"
+    # What pkg-config needs to find it, as Debian's libturbojpeg.pc says it.
+    mkdir -p "$prefix/lib/pkgconfig"
+    printf 'prefix=%s\nName: libturbojpeg\nDescription: TurboJPEG\nVersion: %s\nLibs: -L${prefix}/lib -lturbojpeg\nCflags: -I${prefix}/include\n' \
+        "$prefix" "$(dpkg-query -W -f='${source:Upstream-Version}' libturbojpeg0-dev)" >"$prefix/lib/pkgconfig/libturbojpeg.pc"
+    echo "$stamp" >"$prefix/built"
+}
+
 build_windows() {
     need_packages "${build_packages[@]}" "${windows_packages[@]}"
     build_sdl
     build_gif
     build_spng
+    build_jpeg
     echo "==> Building the pictures, the icons and the capture tool natively (build/release)"
     cmake --preset release >/dev/null
-    cmake --build --preset release --target demo_pictures demo_icons spritedemo-capture
+    cmake --build --preset release --target demo_pictures demo_icons spritedemo-capture spritedemo-pictures
     echo "==> Configuring and building the Windows version (build/windows)"
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$jobs"
@@ -218,23 +251,27 @@ notices_of() {
 # What the programs link statically, each library's notices in turn.
 third_party_notices() {
     cat <<'EOF'
-spritedemo.exe and spritedemo-capture.exe contain, linked in, the libraries
-below. Their copyright notices and licences follow, each as the source
-package that the build used gives it.
+spritedemo.exe, spritedemo-capture.exe and spritedemo-pictures.exe contain,
+linked in, the libraries below. Their copyright notices and licences follow,
+each as the source package that the build used gives it.
+
+spritedemo-pictures.exe is based in part on the work of the Independent
+JPEG Group.
 
 EOF
     notices_of "SDL2 (spritedemo.exe)" libsdl2-dev sdl2 LICENSE.txt
     notices_of "giflib (spritedemo-capture.exe)" libgif-dev giflib COPYING
-    notices_of "libspng (both programs)" libspng-dev spng LICENSE
-    notices_of "zlib (both programs)" libz-mingw-w64-dev
-    notices_of "The MinGW-w64 run time and winpthreads (both programs)" mingw-w64-x86-64-dev
-    notices_of "The GCC run time: libgcc and libstdc++ (both programs)" g++-mingw-w64-x86-64-posix
+    notices_of "libspng (every program)" libspng-dev spng LICENSE
+    notices_of "libjpeg-turbo (spritedemo-pictures.exe)" libturbojpeg0-dev jpeg LICENSE.md
+    notices_of "zlib (every program)" libz-mingw-w64-dev
+    notices_of "The MinGW-w64 run time and winpthreads (every program)" mingw-w64-x86-64-dev
+    notices_of "The GCC run time: libgcc and libstdc++ (every program)" g++-mingw-w64-x86-64-posix
 }
 
 # Text for Windows' editors: lines ended by CR LF.
 windows_text() { sed -e 's/\r$//' -e 's/$/\r/'; }
 
-# The two programs (without their symbols), the two pictures beside them,
+# The three programs (without their symbols), the two pictures beside them,
 # README.txt and the licences, in a folder of the zip's name.
 package_windows() {
     local zip name stage
@@ -243,7 +280,7 @@ package_windows() {
     stage=build/windows-package
     rm -rf "$stage" "$zip"
     mkdir -p "$stage/$name"
-    for program in spritedemo.exe spritedemo-capture.exe; do
+    for program in spritedemo.exe spritedemo-capture.exe spritedemo-pictures.exe; do
         x86_64-w64-mingw32-strip -o "$stage/$name/$program" "build/windows/$program"
     done
     cp build/windows/pictures/obj16.pcx build/windows/pictures/obj16bg.pcx "$stage/$name/"

@@ -4,6 +4,7 @@
 // case also runs under AddressSanitizer and UndefinedBehaviorSanitizer.
 #include "image/pcx.h"
 #include "pcx_encode.h"
+#include "platform/picture_file/png.h"
 #include "platform/platform.h"
 #include "platform/vga_palette.h"
 #include "support/demo_run.h"
@@ -92,7 +93,46 @@ struct HostileCase {
     Maker make;
     bool loads;        // the picture is loaded all the same
     const char* said;  // what stderr says after the quoted name; nullptr: nothing
+    const char* named = nullptr;  // the line after it that says what the file is, if any
 };
+
+// A PCX file of another size or depth, as a paint program writes one: each
+// line of each plane run-length coded, then the palette. The pixels count
+// 0, 1, 2, ... along each line of each plane.
+Bytes otherPcx(int width, int height, int planes, int version = 5)
+{
+    Bytes file(pcxHeaderBytes, 0);
+    file[0] = 10;
+    file[1] = static_cast<std::uint8_t>(version);
+    file[2] = 1;
+    file[3] = 8;
+    auto put16 = [&file](std::size_t at, int value) {
+        file[at] = static_cast<std::uint8_t>(value);
+        file[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    };
+    put16(8, width - 1);
+    put16(10, height - 1);
+    file[65] = static_cast<std::uint8_t>(planes);
+    put16(66, width);
+    put16(68, 1);
+    Bytes line(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        for (int plane = 0; plane < planes; ++plane) {
+            for (int x = 0; x < width; ++x) line[x] = static_cast<std::uint8_t>(x + y + plane * 50);
+            Bytes coded = pcx::encodeLine(line.data(), line.size());
+            file.insert(file.end(), coded.begin(), coded.end());
+        }
+    }
+    file.push_back(0x0C);
+    for (int i = 0; i < 768; ++i) file.push_back(static_cast<std::uint8_t>(i));
+    return file;
+}
+
+// A real PNG file of the test's sheet, under the PCX name.
+Bytes pngFile()
+{
+    return picture_file::encodePng(picture_file::scaledFrame(markedSheet().data(), testPalette(), 1));
+}
 
 const HostileCase hostileCases[] = {
     {"missing", [](const std::string&, const Bytes&) -> std::optional<PlainPicture> { return std::nullopt; },
@@ -110,7 +150,7 @@ const HostileCase hostileCases[] = {
     {"header only", [](const std::string& path, const Bytes& good) { return asFile(path, head(good, 128)); },
      false, "ends before the picture is complete"},
     {"128 run markers", [](const std::string& path, const Bytes&) { return asFile(path, Bytes(128, 0xC0)); },
-     false, "ends before the picture is complete"},
+     false, "ends before the picture is complete", "is not a PCX picture"},
     {"cut in the middle of the runs, after a run",
      [](const std::string& path, const Bytes& good) {
          return asFile(path, head(good, markerFrom(good, streamEnd(good) / 2) + 2));
@@ -143,10 +183,27 @@ const HostileCase hostileCases[] = {
      true, nullptr},
     {"random bytes, too few for a picture",
      [](const std::string& path, const Bytes&) { return asFile(path, randomBytes(3000, 1)); },
-     false, "ends before the picture is complete"},
+     false, "ends before the picture is complete", "is not a PCX picture"},
     {"random bytes, enough for a picture",
      [](const std::string& path, const Bytes&) { return asFile(path, randomBytes(200000, 2)); },
-     true, nullptr},
+     true, nullptr, "is not a PCX picture"},
+    {"a PCX picture of 640 x 400",
+     [](const std::string& path, const Bytes&) { return asFile(path, otherPcx(640, 400, 1)); },
+     true, nullptr, "is 640 x 400; the demo shows 320 x 200 pictures"},
+    {"a PCX picture of 24-bit colour",
+     [](const std::string& path, const Bytes&) { return asFile(path, otherPcx(320, 200, 3)); },
+     true, nullptr, "has 24-bit colour (3 planes); the demo reads 8-bit pictures with a 256-colour palette"},
+    {"a PCX picture of 24-bit colour, 640 x 480",
+     [](const std::string& path, const Bytes&) { return asFile(path, otherPcx(640, 480, 3)); },
+     true, nullptr,
+     "is 640 x 480 and has 24-bit colour (3 planes); the demo reads 320 x 200 pictures of 8 bits in one plane, "
+     "run-length coded, with a 256-colour palette"},
+    {"a PCX picture too small to fill the screen",
+     [](const std::string& path, const Bytes&) { return asFile(path, otherPcx(64, 64, 1)); },
+     false, "ends before the picture is complete", "is 64 x 64; the demo shows 320 x 200 pictures"},
+    {"a PNG picture under a PCX name",
+     [](const std::string& path, const Bytes&) { return asFile(path, pngFile()); },
+     false, "ends before the picture is complete", "is a PNG picture, not PCX"},
     {"100 MB: a picture, then a hole, then another palette",
      [](const std::string& path, const Bytes& good) -> std::optional<PlainPicture> {
          constexpr std::uint64_t size = 100ull << 20;
@@ -172,9 +229,13 @@ struct Role {
 };
 constexpr Role roles[] = {{"obj16.pcx", true}, {"obj16bg.pcx", false}};
 
-std::string expectedStderr(const Role& role, const char* said)
+std::string expectedStderr(const Role& role, const char* said, const char* named = nullptr)
 {
-    return said ? std::string("spritedemo: \"") + role.name + "\" " + said + "\n" : std::string();
+    std::string lines;
+    for (const char* line : {said, named}) {
+        if (line) lines += std::string("spritedemo: \"") + role.name + "\" " + line + "\n";
+    }
+    return lines;
 }
 
 // 1, 3, t, Space (a flash frame and a regular one), 5, then Esc.
@@ -246,7 +307,7 @@ TEST(HostileFiles, EachSaysOnceWhatIsWrongAndTheProgramRunsOn)
             std::optional<PlainPicture> loaded = c.make(role.name, role.isSheet ? goodSheet : goodBackground);
             ASSERT_EQ(loaded.has_value(), c.loads) << "the file is not what the case says";
             Expected expected = expectedFor(role, loaded);
-            EXPECT_EQ(runAndCheck(&expected, expectedStderr(role, c.said)), "");
+            EXPECT_EQ(runAndCheck(&expected, expectedStderr(role, c.said, c.named)), "");
         }
     }
 }

@@ -109,6 +109,45 @@ TEST_F(PictureFolders, NamedFolderThatIsNoFolderIsRefused)
               std::string::npos);
 }
 
+// A picture named alone, and the other from the folder named or from where
+// it would come without one.
+TEST_F(PictureFolders, PicturesNamedAloneComeWithTheOtherFromWhereItWould)
+{
+    make(scratch / "here", {"obj16bg.pcx", "mine.pcx"}, {"folder.pcx"});
+    make(scratch / "sheetOnly", {"obj16.pcx"}, {});
+    const fs::path here = scratch / "here", mine = here / "mine.pcx";
+    struct Case {
+        const char* what;
+        std::optional<fs::path> asked, sheet, background;
+        fs::path current;
+        fs::path wantSheet, wantBackground;
+        const char* problem;  // found in the line; "" for none
+    };
+    const Case cases[] = {
+        {"a sheet, the background here", {}, mine, {}, here, mine, here / "obj16bg.pcx", ""},
+        {"a background, the sheet installed", {}, {}, mine, here, data / "obj16.pcx", mine, ""},
+        {"a background, the sheet from the folder", scratch / "sheetOnly", {}, mine, here,
+         scratch / "sheetOnly" / "obj16.pcx", mine, ""},
+        {"a sheet, a folder without the background", scratch / "sheetOnly", mine, {}, here, {}, {},
+         "sheetOnly holds no obj16bg.pcx, the background"},
+        {"both", {}, mine, here / "obj16bg.pcx", scratch, mine, here / "obj16bg.pcx", ""},
+        {"a sheet that is not there", {}, here / "absent.pcx", {}, here, {}, {}, "No such file or directory"},
+        {"a background that is a folder", {}, {}, here / "folder.pcx", here, {}, {}, "is a folder, not a picture"},
+        {"a sheet, no background anywhere", {}, mine, {}, scratch / "sheetOnly", mine, {}, ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path noData = std::string(c.what).find("anywhere") != std::string::npos ? scratch / "none" : data;
+        launch::PictureFiles got = launch::choosePictureFiles(c.asked, c.sheet, c.background, c.current, noData);
+        EXPECT_EQ(got.sheet, c.wantSheet) << c.what;
+        EXPECT_EQ(got.background, c.wantBackground) << c.what;
+        if (*c.problem) {
+            EXPECT_NE(got.problem.find(c.problem), std::string::npos) << c.what << ": " << got.problem;
+        } else {
+            EXPECT_EQ(got.problem, "") << c.what;
+        }
+    }
+}
+
 // Without pictures anywhere the demo runs where it is and names them itself.
 TEST_F(PictureFolders, NoPicturesAnywhereRunsInTheCurrentFolder)
 {
@@ -157,6 +196,14 @@ TEST(LauncherCommandLine, AnswersOrRunsOrRefuses)
         {{"--play", ""}, Kind::usage, nullptr, "--play needs a file of keys"},
         {{"--play", "a", "--play=b"}, Kind::usage, nullptr, "one --play at most"},
         {{"--play", "a", "--help"}, Kind::help, nullptr, ""},
+        {{"--sprites", "s.pcx", "pictures"}, Kind::run, "pictures", ""},
+        {{"--background=b.pcx", "--sprites", "s.pcx"}, Kind::run, nullptr, ""},
+        {{"--background"}, Kind::usage, nullptr, "--background needs a picture"},
+        {{"--sprites="}, Kind::usage, nullptr, "--sprites needs a picture"},
+        {{"--sprites", "a", "--sprites", "b"}, Kind::usage, nullptr, "one --sprites at most"},
+        {{"--sprites", "a", "--background", "b", "pictures"}, Kind::usage, nullptr,
+         "--sprites and --background name both pictures: no folder of pictures with them"},
+        {{"--backgrounds"}, Kind::usage, nullptr, "unknown option --backgrounds"},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -1,6 +1,7 @@
 // The PCX reader: the run-length decoder with its chunked reads, the palette,
 // and loadPicture.
 #include "image/pcx.h"
+#include "image/pcx_expected.h"
 #include "pcx_encode.h"
 #include "pcx_peer.h"
 #include "platform/headless/headless.h"
@@ -207,6 +208,8 @@ TEST_F(PcxTest, FailedLoadPictureLeavesTargetAndPaletteAndSaysWhy)
     auto before = headless::colourRegisters();
     std::filesystem::create_directory("folder.pcx");
     folder_.write("short.pcx", Bytes(300, 1));
+    const Bytes whole = pcx::encode(Pixels(64000, 3), testPalette());
+    folder_.write("cut.pcx", Bytes(whole.begin(), whole.begin() + 1000));
     struct Case {
         const char* path;
         const char* message;
@@ -214,7 +217,10 @@ TEST_F(PcxTest, FailedLoadPictureLeavesTargetAndPaletteAndSaysWhy)
     const Case cases[] = {
         {"missing.pcx", "spritedemo: \"missing.pcx\" cannot be opened: No such file or directory\n"},
         {"folder.pcx", "spritedemo: \"folder.pcx\" cannot be read: Is a directory\n"},
-        {"short.pcx", "spritedemo: \"short.pcx\" ends before the picture is complete\n"},
+        {"short.pcx",
+         "spritedemo: \"short.pcx\" ends before the picture is complete\n"
+         "spritedemo: \"short.pcx\" is not a PCX picture\n"},
+        {"cut.pcx", "spritedemo: \"cut.pcx\" ends before the picture is complete\n"},
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();
@@ -222,6 +228,50 @@ TEST_F(PcxTest, FailedLoadPictureLeavesTargetAndPaletteAndSaysWhy)
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
         EXPECT_EQ(target, std::vector<std::uint8_t>(64000, 9)) << c.path;
         EXPECT_EQ(headless::colourRegisters(), before) << c.path;
+    }
+}
+
+// A header's fields, changed one case at a time from the encoder's own.
+TEST(PcxExpected, NamesWhatIsUnlikeTheDemosPicturesFromTheFirstBytes)
+{
+    const Bytes good = pcx::encode(Pixels(64000, 1), testPalette());
+    auto changed = [&good](std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+        Bytes header(good.begin(), good.begin() + pcxHeaderBytes);
+        for (auto [at, value] : bytes) header[at] = value;
+        return header;
+    };
+    auto from = [](const char* text, std::size_t count) { return Bytes(text, text + count); };
+    struct Case {
+        const char* what;
+        Bytes first;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the encoder's header", changed({}), ""},
+        {"nothing read", {}, ""},
+        {"two bytes of a PCX file", from("\x0a\x05", 2), ""},
+        {"part of a header", Bytes(good.begin(), good.begin() + 60), ""},
+        {"640 x 400", changed({{8, 0x7F}, {9, 2}, {10, 0x8F}, {11, 1}}), "is 640 x 400; the demo shows 320 x 200 pictures"},
+        {"a window from 10, 10", changed({{4, 10}, {6, 10}}), "is 310 x 190; the demo shows 320 x 200 pictures"},
+        {"a window that ends before it starts", changed({{4, 0x41}, {5, 1}}),
+         "has a picture window from (321, 0) to (319, 199); the demo shows 320 x 200 pictures"},
+        {"24 bits", changed({{65, 3}}), "has 24-bit colour (3 planes); the demo reads 8-bit pictures with a 256-colour palette"},
+        {"16 colours in 4 planes", changed({{3, 1}, {65, 4}}),
+         "has 16 colours (4 planes of 1 bit); the demo reads 8-bit pictures with a 256-colour palette"},
+        {"2 colours", changed({{3, 1}}), "has 2 colours (1 plane of 1 bit); the demo reads 8-bit pictures with a 256-colour palette"},
+        {"version 3", changed({{1, 3}}),
+         "is PCX version 3, without a 256-colour palette; the demo reads PCX version 5 pictures with a 256-colour palette"},
+        {"not run-length coded", changed({{2, 0}}), "is not run-length coded; the demo reads run-length coded pictures"},
+        {"lines padded to 322 bytes", changed({{66, 0x42}}), "stores 322 bytes a line; the demo reads 320 bytes a line"},
+        {"a PNG file", from("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), "is a PNG picture, not PCX"},
+        {"a JPEG file", from("\xff\xd8\xff\xe0\0\x10JFIF", 10), "is a JPEG picture, not PCX"},
+        {"a GIF file", from("GIF89a\x40\x01", 8), "is a GIF picture, not PCX"},
+        {"a BMP file", from("BM\x36\xfa\0\0", 6), "is a BMP picture, not PCX"},
+        {"a text", from("hello, world\n", 13), "is not a PCX picture"},
+        {"a maker's mark with an unknown version", changed({{1, 9}}), "is not a PCX picture"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unexpectedPicture(c.first.data(), c.first.size()), c.line) << c.what;
     }
 }
 

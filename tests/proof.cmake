@@ -37,11 +37,13 @@ if(TARGET stage)
   set_tests_properties(launcher.CommandLineAndFolders PROPERTIES TIMEOUT 120)
 endif()
 # Every key and option where a player looks for it: --help, the manual
-# pages, the page's help and the player's guide.
+# pages, the page's help and the player's guide, and spritedemo-pictures'
+# options in its manual page.
 if(TARGET stage)
   add_test(NAME docs.EveryKeyAndOptionWhereItIsLookedFor
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/documented_keys_test.py
-                   $<TARGET_FILE:spritedemo-launcher> $<TARGET_FILE:spritedemo-capture> ${PROJECT_SOURCE_DIR})
+                   $<TARGET_FILE:spritedemo-launcher> $<TARGET_FILE:spritedemo-capture> ${PROJECT_SOURCE_DIR}
+                   $<TARGET_FILE:spritedemo-pictures>)
   set_tests_properties(docs.EveryKeyAndOptionWhereItIsLookedFor PROPERTIES TIMEOUT 60)
 endif()
 # The pictures of the README and docs/ show this tree: the capture tool's

@@ -1,5 +1,7 @@
 #include "image/pcx.h"
 
+#include "image/pcx_expected.h"
+
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -132,8 +134,9 @@ PcxResult readPcx(std::FILE** handleSlot, const char* path, PcxImage* image)
     // A short header is not noticed here: the decode that follows finds the
     // end of the file.
     std::fseek(handle, 0, SEEK_SET);
-    [[maybe_unused]] const std::size_t headerBytes = std::fread(&image->header, 1, pcxHeaderBytes, handle);
+    const std::size_t headerBytes = std::fread(&image->header, 1, pcxHeaderBytes, handle);
     PcxResult result = decodePcxPixels(handle, image);
+    result.headerBytes = headerBytes;
     if (result.failure == PcxFailure::none) result.paletteShort = !readPcxPalette(handle, image);
     std::fclose(handle);
     *handleSlot = nullptr;
@@ -189,6 +192,9 @@ void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFla
 {
     std::FILE* handle = nullptr;
     const PcxResult result = readPcx(&handle, path, &loadedPicture);
+    // After the loader's own line, so that the window's notice shows this one.
+    const std::string unexpected =
+        unexpectedPicture(reinterpret_cast<const std::uint8_t*>(&loadedPicture.header), result.headerBytes);
     if (result.failure != PcxFailure::none) {
         switch (result.failure) {
         case PcxFailure::cannotOpen:
@@ -201,9 +207,11 @@ void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFla
             reportPicture(path, "ends before the picture is complete", nullptr);
             break;
         }
+        if (!unexpected.empty()) reportPicture(path, unexpected.c_str(), nullptr);
         return;
     }
     if (result.paletteShort) reportPicture(path, "ends before its palette is complete", nullptr);
+    if (!unexpected.empty()) reportPicture(path, unexpected.c_str(), nullptr);
     if (paletteFlag == 1) setPalette(loadedPicture.palette);
     copyBytes(loadedPicture.pixels, target, frameBytes);
 }

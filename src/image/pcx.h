@@ -53,6 +53,7 @@ struct PcxResult {
     PcxFailure failure = PcxFailure::none;
     int error = 0;              // errno, for cannotOpen and cannotRead
     bool paletteShort = false;  // loaded, though the file ends inside its palette
+    std::size_t headerBytes = 0;  // how much of the header the file held
 };
 
 // Decodes the file at path into image, holding its handle in handleSlot
@@ -66,5 +67,7 @@ bool readPcxPalette(std::FILE* handle, PcxImage* image);
 
 // Loads path into loadedPicture, makes its palette the display palette when
 // paletteFlag is 1, and copies its pixels into target. A picture that cannot
-// be loaded leaves target and the palette alone and says why on stderr.
+// be loaded leaves target and the palette alone and says why on stderr; a
+// file unlike the pictures the demo shows is named for what it is, in one
+// more line, whether it loads or not.
 void loadPicture(const char* path, std::uint8_t* target, std::int16_t paletteFlag);

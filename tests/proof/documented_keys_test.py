@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Every key and option can be found where a player looks for it:
 
-    documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE
+    documented_keys_test.py SPRITEDEMO SPRITEDEMO_CAPTURE SOURCE SPRITEDEMO_PICTURES
 
 - Each key of the table of keys (src/platform/keys.table), the demo's and
   the window's, in `spritedemo --help`, in spritedemo(6), in the player's
@@ -14,7 +14,8 @@
 - Each option of the spritedemo command in its --help, spritedemo(6) and the
   guide; each option that `spritedemo-capture --help` lists in
   spritedemo-capture(6) and in docs/capture.md, and the key files F9 writes in
-  both manual pages.
+  both manual pages; each option that `spritedemo-pictures --help` lists in
+  spritedemo-pictures(6), and the command itself in the guide.
 
 Exits 0 when all holds, 1 when something is missing.
 """
@@ -39,7 +40,7 @@ def table_keys(path):
     return keys
 # Each gamepad control, in the words every document uses for it.
 CONTROLS = ["D-pad", "left stick", "shoulder", "trigger", "south button", "west button", "Back"]
-OPTIONS = ["--help", "--version", "FOLDER", "--play"]
+OPTIONS = ["--help", "--version", "FOLDER", "--play", "--sprites", "--background"]
 
 
 def manual(path):
@@ -74,12 +75,13 @@ def output(command):
 
 
 def main():
-    spritedemo, capture, source = sys.argv[1:4]
+    spritedemo, capture, source, pictures = sys.argv[1:5]
     packaging = os.path.join(source, "packaging")
     documents = {
         "spritedemo --help": output([spritedemo, "--help"]),
         "spritedemo(6)": manual(os.path.join(packaging, "spritedemo.6")),
         "spritedemo-capture(6)": manual(os.path.join(packaging, "spritedemo-capture.6")),
+        "spritedemo-pictures(6)": manual(os.path.join(packaging, "spritedemo-pictures.6")),
         "the page": page_help(os.path.join(source, "src/platform/web/shell.html")),
         "the guide": open(os.path.join(packaging, "README.player")).read(),
         "the README": open(os.path.join(source, "README.md")).read(),
@@ -88,6 +90,7 @@ def main():
         "the Windows readme": open(os.path.join(source, "docs", "windows-readme.txt")).read(),
     }
     capture_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([capture, "--help"])))) + ["--help"]
+    pictures_options = sorted(set(re.findall(r"--[a-z][a-z-]*", output([pictures, "--help"]))))
     wanted = []
     for key, whose in table_keys(os.path.join(source, "src/platform/keys.table")):
         if whose == "page":
@@ -108,6 +111,10 @@ def main():
     for option in capture_options:
         wanted.append(((option,), "spritedemo-capture(6)"))
         wanted.append(((option,), "docs/capture.md"))
+    for option in pictures_options:
+        wanted.append(((option,), "spritedemo-pictures(6)"))
+    wanted.append((("spritedemo-pictures",), "the guide"))
+    wanted.append((("spritedemo-pictures",), "spritedemo(6)"))
     for document in ("spritedemo(6)", "spritedemo-capture(6)", "the guide"):
         wanted.append((("--keys-file",), document))
 

@@ -14,6 +14,10 @@ installed it would use it, from a home folder that holds no pictures:
 - In a folder holding two pictures of the test's own (BUILD/own-pictures),
   the installed spritedemo shows those, as does `spritedemo FOLDER` from the
   home folder; an option it does not know is the usage error, status 2.
+- The installed spritedemo-pictures makes pictures from a JPEG photo and a
+  PNG sprite with alpha, and `spritedemo --background FILE` from the home
+  folder shows that background with the installed sprites, as the capture
+  tool shows the two in one folder.
 - /usr/share/doc/spritedemo/README is the player's guide.
 - In a folder without pictures, with the data folder removed, the window's
   title carries the reason and the frames are those of the capture tool in
@@ -33,6 +37,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test  # noqa: E402
+from PIL import ImageDraw  # noqa: E402
 from window_test import Demo, Failure, run  # noqa: E402
 
 DPKG_DEB = "/usr/bin/dpkg-deb"
@@ -121,6 +126,26 @@ def expected_frame(capture, folder, scratch, name):
     return window_test.Image.open(os.path.join(out, last)).convert("RGB")
 
 
+def check_background_alone(games, build, home, env, scratch):
+    photo, sprite, made = (os.path.join(scratch, name) for name in ("photo.jpg", "sprite.png", "made"))
+    gradient = window_test.Image.linear_gradient("L").resize((640, 480))
+    window_test.Image.merge("RGB", (gradient, gradient.rotate(90), gradient.transpose(0))).save(photo)
+    round_sprite = window_test.Image.new("RGBA", (90, 90), (0, 0, 0, 0))
+    ImageDraw.Draw(round_sprite).ellipse((5, 5, 85, 85), fill=(230, 40, 40, 255))
+    round_sprite.save(sprite)
+    done = run([os.path.join(games, "spritedemo-pictures"), "-o", made, photo, sprite], cwd=home, env=env)
+    if done.returncode != 0:
+        raise Failure("the installed spritedemo-pictures: status %d, %r" % (done.returncode, done.stderr))
+    both = os.path.join(scratch, "both")
+    os.mkdir(both)
+    shutil.copy(os.path.join(build, "pictures", "obj16.pcx"), both)
+    shutil.copy(os.path.join(made, "obj16bg.pcx"), both)
+    expected = expected_frame(os.path.join(build, "spritedemo-capture"), both, scratch, "background")
+    window_shows([os.path.join(games, "spritedemo"), "--background", os.path.join(made, "obj16bg.pcx")], home,
+                 env, expected, scratch)
+    print("ok: spritedemo-pictures made a background that spritedemo --background shows with the installed sprites")
+
+
 def main():
     deb, build = (os.path.abspath(path) for path in sys.argv[1:3])
     for tool in (window_test.XVFB, window_test.XDOTOOL, window_test.IMPORT, DPKG_DEB):
@@ -175,6 +200,7 @@ def main():
         print("ok: in a folder with pictures of its own, the installed spritedemo shows those")
         window_shows([os.path.join(games, "spritedemo"), own], home, env, theirs, scratch)
         print("ok: spritedemo FOLDER from the home folder shows the pictures in FOLDER")
+        check_background_alone(games, build, home, env, scratch)
 
         shutil.rmtree(os.path.join(root, "usr/share/spritedemo"))
         empty = os.path.join(scratch, "empty")

@@ -9,6 +9,9 @@ layout (build/<preset>/stage):
   folder that lacks a picture, the current folder holding only one).
   The command runs here from a copy of the stage whose program is a script
   that writes the folder it was started in.
+- A picture named alone (--sprites, --background): the program runs in a
+  private folder, in $TMPDIR, of links to the pictures chosen, and the
+  folder is gone once the program has ended.
 - The stage's own command starts PROGRAM itself, in the stage's data folder.
 
 Exits 0 when all holds, 1 when something does not.
@@ -21,7 +24,7 @@ import sys
 import tempfile
 import time
 
-USAGE = "usage: spritedemo [--help | --version | [--play FILE.keys] [FOLDER]]\n"
+USAGE = "usage: spritedemo [--help | --version | [--play FILE.keys] [--sprites FILE] [--background FILE] [FOLDER]]\n"
 WAIT = 30.0
 
 
@@ -57,7 +60,8 @@ def fake_stage(stage, scratch):
     started = os.path.join(scratch, "started")
     with open(os.path.join(copy, program), "w") as script:
         script.write('#!/bin/sh\npwd -P > "%s"\necho "$#" >> "%s"\necho "$SPRITEDEMO_PLAY" >> "%s"\n'
-                     % (started, started, started))
+                     'readlink obj16.pcx >> "%s"\nreadlink obj16bg.pcx >> "%s"\nexit 0\n'
+                     % (started, started, started, started, started))
     os.chmod(os.path.join(copy, program), 0o755)
     write_pictures(os.path.join(copy, data), ["obj16.pcx", "obj16bg.pcx"])
     return os.path.join(copy, command), os.path.realpath(os.path.join(copy, data)), started
@@ -99,6 +103,36 @@ CASES = [
      "/keys/s.keys"),
     ("--play without a file", [], ["mine", "--play"], None, 2, "spritedemo: --play needs a file of keys\n" + USAGE),
     ("two --play", [], ["--play", "a", "--play", "b"], None, 2, "spritedemo: one --play at most\n" + USAGE),
+    ("a picture named as the folder", [BACKGROUND], [BACKGROUND], None, 1,
+     "spritedemo: {here}/obj16bg.pcx is not a folder (--sprites FILE or --background FILE shows a picture "
+     "of one's own)\n"),
+    ("--background that is not there", [], ["--background", "nope.pcx"], None, 1,
+     "spritedemo: cannot use {here}/nope.pcx: No such file or directory\n"),
+    ("--background a folder", [], ["--background", "mine"], None, 1,
+     "spritedemo: {here}/mine is a folder, not a picture\n"),
+    ("--background and a folder without the sheet", ["bg.pcx"], ["--background", "bg.pcx", "bgonly"], None, 1,
+     "spritedemo: {here}/bgonly holds no obj16.pcx, the sprite sheet\n"),
+    ("--sprites and a folder that is not there", ["s.pcx"], ["--sprites", "s.pcx", "absent"], None, 1,
+     "spritedemo: cannot use {here}/absent: No such file or directory\n"),
+    ("--background without a file", [], ["--background"], None, 2, "spritedemo: --background needs a picture\n" + USAGE),
+    ("two --sprites", [], ["--sprites", "a", "--sprites=b"], None, 2, "spritedemo: one --sprites at most\n" + USAGE),
+    ("both named and a folder", [], ["--sprites", "a", "--background", "b", "mine"], None, 2,
+     "spritedemo: --sprites and --background name both pictures: no folder of pictures with them\n" + USAGE),
+]
+
+# Pictures named alone: the pictures here, the arguments, and the files the
+# private folder's obj16.pcx and obj16bg.pcx link to ("" for none).
+LINK_CASES = [
+    ("--background alone, none here", ["bg.pcx"], ["--background", "bg.pcx"], "{data}/obj16.pcx", "{here}/bg.pcx"),
+    ("--sprites with the background here", [BACKGROUND, "s.pcx"], ["--sprites", "s.pcx"], "{here}/s.pcx",
+     "{here}/obj16bg.pcx"),
+    ("--background=FILE and a folder", ["bg.pcx"], ["--background=bg.pcx", "mine"], "{here}/mine/obj16.pcx",
+     "{here}/bg.pcx"),
+    ("both named", ["a.pcx", "b.pcx"], ["--sprites", "a.pcx", "--background", "b.pcx"], "{here}/a.pcx",
+     "{here}/b.pcx"),
+    ("--background with --play", ["bg.pcx"], ["--play", "s.keys", "--background", "bg.pcx"], "{data}/obj16.pcx",
+     "{here}/bg.pcx"),
+    ("--sprites with no background anywhere", ["s.pcx"], ["--sprites", "s.pcx"], "{here}/s.pcx", ""),
 ]
 
 
@@ -109,6 +143,7 @@ def check_table(command, data, started, scratch):
         write_pictures(os.path.join(here, "mine"), [SHEET, BACKGROUND])
         write_pictures(os.path.join(here, "-mine"), [SHEET, BACKGROUND])
         write_pictures(os.path.join(here, "half"), [SHEET])
+        write_pictures(os.path.join(here, "bgonly"), [BACKGROUND])
         here = os.path.realpath(here)
         if os.path.exists(started):
             os.remove(started)
@@ -130,6 +165,46 @@ def check_table(command, data, started, scratch):
             if done.returncode != status or done.stderr != fill(error) or done.stdout != "":
                 raise Failure("%s: status %d, standard error %r, standard output %r; expected %d and %r" % (
                     name, done.returncode, done.stderr, done.stdout, status, fill(error)))
+        print("ok: %s" % name)
+
+
+def check_links(command, data, started, scratch):
+    temporary = os.path.join(scratch, "tmp")
+    os.makedirs(temporary)
+    env = {key: value for key, value in os.environ.items() if key != "XDG_RUNTIME_DIR"}
+    env["TMPDIR"] = temporary
+    for number, (name, here_pictures, arguments, sheet, background) in enumerate(LINK_CASES):
+        here = os.path.join(scratch, "links-%d" % number)
+        write_pictures(here, here_pictures)
+        write_pictures(os.path.join(here, "mine"), [SHEET, BACKGROUND])
+        here = os.path.realpath(here)
+        # The data folder lacks the background for the last case.
+        hidden = os.path.join(data, BACKGROUND)
+        if not background:
+            os.rename(hidden, hidden + ".away")
+        if os.path.exists(started):
+            os.remove(started)
+        try:
+            done = subprocess.run([command, *arguments], cwd=here, env=env, capture_output=True, text=True,
+                                  timeout=WAIT)
+        finally:
+            if not background:
+                os.rename(hidden + ".away", hidden)
+        fill = lambda text: text.format(here=here, data=data)  # noqa: E731
+        if done.returncode != 0 or not os.path.exists(started):
+            raise Failure("%s: status %d, %r" % (name, done.returncode, done.stderr))
+        ran = open(started).read().split("\n")
+        folder = ran[0]
+        if os.path.dirname(folder) != os.path.realpath(temporary) or not os.path.basename(folder).startswith(
+                "spritedemo-"):
+            raise Failure("%s: the program ran in %s, not in a folder of its own in %s" % (name, folder, temporary))
+        if ran[3:5] != [fill(sheet), fill(background)]:
+            raise Failure("%s: the folder links %s, not %s" % (name, ran[3:5], [fill(sheet), fill(background)]))
+        deadline = time.monotonic() + WAIT
+        while os.path.exists(folder) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if os.path.exists(folder):
+            raise Failure("%s: %s is still there after the program ended" % (name, folder))
         print("ok: %s" % name)
 
 
@@ -175,6 +250,7 @@ def main():
         try:
             command, data, started = fake_stage(stage, scratch)
             check_table(command, data, started, scratch)
+            check_links(command, data, started, scratch)
             check_real_stage(stage, program, scratch)
         except Failure as failure:
             print("FAILED: %s" % failure)

@@ -10,6 +10,7 @@
 #    apt-get update && apt-get install that installs them as root.
 # 2. As root, ./run capture writes the README's 7 frames in the folder it
 #    was started in; without --png or --gif it says that it wrote nothing.
+#    ./run pictures makes the two pictures from two of those frames.
 # 3. ./run --help names every key; ./run --bogus is the usage error
 #    (status 2); ./run FOLDER with one picture names the missing one.
 # 4. ./run without a display says so in one line, status 1, without the
@@ -56,6 +57,12 @@ out=$("$project/run" capture --keys '3\e' 2>"$scratch/err") || fail "./run captu
 [ "$out" = "2 frames" ] && grep -q "^spritedemo-capture: wrote nothing" "$scratch/err" ||
     fail "./run capture without outputs: $out / $(cat "$scratch/err")"
 ok "./run capture without --png or --gif: $out, and $(grep 'wrote nothing' "$scratch/err")"
+
+out=$("$project/run" pictures -o mine out/frame-0000.png out/frame-0006.png 2>"$scratch/err") ||
+    fail "./run pictures: $(cat "$scratch/err")"
+[ -f mine/obj16.pcx ] && [ -f mine/obj16bg.pcx ] && grep -q "^mine/obj16bg.pcx and mine/obj16.pcx: " <<<"$out" ||
+    fail "./run pictures printed $out and wrote $(ls mine)"
+ok "./run pictures -o mine out/frame-0000.png out/frame-0006.png: $out"
 
 help=$("$project/run" --help 2>/dev/null) || fail "./run --help failed"
 for key in Alt+Enter F12 F9 Esc Space --keys-file FOLDER; do

@@ -23,9 +23,11 @@ of the random key script.
   Windows build of the program of its own, ending in the capture tool's
   frame for the keys they typed. Wine's own joystick layer, which has no
   pads here, is not what this shows.
-- The zip holds the two programs, the two pictures, README.txt, LICENSE.txt
+- spritedemo-pictures.exe makes, from a JPEG photo and a PNG sprite named
+  outside any ANSI code page, the very pictures the Linux tool makes.
+- The zip holds the three programs, the two pictures, README.txt, LICENSE.txt
   and THIRD-PARTY.txt in one folder, spritedemo.exe of the Windows subsystem
-  and spritedemo-capture.exe a console program; unpacked into a fresh
+  and the other two console programs; unpacked into a fresh
   folder, both programs work there, and spritedemo.exe started from another
   folder finds the pictures beside itself.
 - Each program imports only DLLs that every Windows 10 has (read from its
@@ -68,9 +70,9 @@ from window_keep_test import capture_frames, frame_hash  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
 PICTURES = ("obj16.pcx", "obj16bg.pcx")
-ZIP_FILES = {"spritedemo.exe", "spritedemo-capture.exe", "obj16.pcx", "obj16bg.pcx", "README.txt", "LICENSE.txt",
-             "THIRD-PARTY.txt"}
-PROGRAMS = ("spritedemo.exe", "spritedemo-capture.exe")
+ZIP_FILES = {"spritedemo.exe", "spritedemo-capture.exe", "spritedemo-pictures.exe", "obj16.pcx", "obj16bg.pcx",
+             "README.txt", "LICENSE.txt", "THIRD-PARTY.txt"}
+PROGRAMS = ("spritedemo.exe", "spritedemo-capture.exe", "spritedemo-pictures.exe")
 # The DLLs that every installation of Windows 10 has in System32 and that a
 # program of ours may import; anything else would have to travel in the zip.
 WINDOWS_DLLS = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll",
@@ -83,6 +85,7 @@ LINKED = [
     ("libsdl2-dev", "Copyright (C) 1997-2023 Sam Lantinga"),
     ("libgif-dev", "Copyright (c) 1997  Eric S. Raymond"),
     ("libspng-dev", "Copyright (c) 2018-2022, Randy"),
+    ("libturbojpeg0-dev", "Copyright: 1991-2020, Thomas G. Lane, Guido Vollbeding"),
     ("libz-mingw-w64-dev", "Jean-loup Gailly"),
     ("mingw-w64-x86-64-dev", "mingw-w64-libraries/winpthreads/*"),
     ("g++-mingw-w64-x86-64-posix", "GCC RUNTIME LIBRARY EXCEPTION"),
@@ -284,6 +287,39 @@ def check_from_elsewhere(program, pictures, env, scratch, capture):
     if said:
         raise Failure("started elsewhere it said %r" % said)
     print("ok: started from a folder without the pictures it shows the demo with those beside it")
+
+
+def check_pictures_tool(tool, tool_exe, scratch):
+    """spritedemo-pictures.exe makes, from a JPEG photo and a PNG sprite with
+    alpha named outside any ANSI code page, the very pictures that the Linux
+    tool makes of them."""
+    folder = os.path.join(scratch, "pictures " + ODD_NAME)
+    os.makedirs(folder)
+    gradient = window_test.Image.linear_gradient("L").resize((640, 480))
+    window_test.Image.merge("RGB", (gradient, gradient.rotate(90), gradient.transpose(0))).save(
+        os.path.join(folder, "photo %s.jpg" % ODD_NAME))
+    sprite = window_test.Image.new("RGBA", (90, 90), (0, 0, 0, 0))
+    for x in range(20, 70):
+        for y in range(10, 80):
+            sprite.putpixel((x, y), (200, 40 + x, 40 + y, 255))
+    sprite.save(os.path.join(folder, "sprite %s.png" % ODD_NAME))
+    arguments = ["photo %s.jpg" % ODD_NAME, "sprite %s.png" % ODD_NAME]
+    expected = subprocess.run([tool, "-o", "linux", *arguments], cwd=folder, capture_output=True, timeout=600)
+    got = subprocess.run([WINE, tool_exe, "-o", "windows " + ODD_NAME, *arguments], cwd=folder, capture_output=True,
+                         timeout=600)
+    if expected.returncode != 0 or got.returncode != 0:
+        raise Failure("spritedemo-pictures: Linux %r, Wine %r" % ((expected.returncode, expected.stderr),
+                                                               (got.returncode, got.stderr)))
+    for name in PICTURES:
+        if not filecmp.cmp(os.path.join(folder, "linux", name), os.path.join(folder, "windows " + ODD_NAME, name),
+                           shallow=False):
+            raise Failure("spritedemo-pictures.exe wrote another %s than the Linux tool" % name)
+    missing = subprocess.run([WINE, tool_exe, "none %s.jpg" % ODD_NAME, "sprite %s.png" % ODD_NAME], cwd=folder,
+                             capture_output=True, timeout=600)
+    if missing.returncode != 1 or ("\"none %s.jpg\" cannot be opened" % ODD_NAME).encode() not in missing.stderr:
+        raise Failure("a missing photo gave %r" % ((missing.returncode, missing.stderr),))
+    print("ok: spritedemo-pictures.exe makes from pictures named %r what the Linux tool makes, and names a "
+          "missing one whole" % ODD_NAME)
 
 
 def check_odd_capture_names(capture, capture_exe, pictures, scratch):
@@ -585,11 +621,12 @@ class PeFile:
 
 
 def check_subsystems(folder):
-    for program, wanted in (("spritedemo.exe", 2), ("spritedemo-capture.exe", 3)):
+    for program, wanted in (("spritedemo.exe", 2), ("spritedemo-capture.exe", 3), ("spritedemo-pictures.exe", 3)):
         found = PeFile(os.path.join(folder, program)).subsystem()
         if found != wanted:
             raise Failure("%s is of subsystem %d, not %d" % (program, found, wanted))
-    print("ok: spritedemo.exe is a program of the Windows subsystem, spritedemo-capture.exe a console program")
+    print("ok: spritedemo.exe is a program of the Windows subsystem, spritedemo-capture.exe and "
+          "spritedemo-pictures.exe console programs")
 
 
 def check_imports(folder):
@@ -626,7 +663,7 @@ def check_resources(folder, version):
         manifest = b"".join(resources.get(RT_MANIFEST, []))
         if b"<activeCodePage" not in manifest or b">UTF-8</activeCodePage>" not in manifest:
             raise Failure("%s has no manifest that sets UTF-8 as its code page" % program)
-    print("ok: both programs carry the icon at %s pixels, version %s and the UTF-8 manifest"
+    print("ok: every program carries the icon at %s pixels, version %s and the UTF-8 manifest"
           % (", ".join(map(str, ICON_SIZES)), version))
 
 
@@ -689,6 +726,8 @@ def main():
         capture_exe = os.path.join(windows, "spritedemo-capture.exe")
         check_capture(capture, capture_exe, pictures, scratch)
         check_odd_capture_names(capture, capture_exe, pictures, scratch)
+        check_pictures_tool(os.path.join(native, "spritedemo-pictures"), os.path.join(windows, "spritedemo-pictures.exe"),
+                            scratch)
         program = os.path.join(windows, "spritedemo.exe")
         folder = folder_with_pictures(scratch, "window", pictures)
         check_window(program, folder, env, scratch, capture)

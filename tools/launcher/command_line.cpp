@@ -4,7 +4,32 @@ namespace launch {
 
 namespace {
 
-Command usage(std::string error) { return {Command::Kind::usage, {}, {}, std::move(error)}; }
+Command usage(std::string error)
+{
+    Command command;
+    command.kind = Command::Kind::usage;
+    command.error = std::move(error);
+    return command;
+}
+
+Command answer(Command::Kind kind)
+{
+    Command command;
+    command.kind = kind;
+    return command;
+}
+
+// The options that name a file, each with what it is missing without one.
+struct FileOption {
+    std::string_view name;
+    std::optional<std::filesystem::path> Command::*file;
+    const char* needs;
+};
+constexpr FileOption fileOptions[] = {
+    {"--play", &Command::play, "--play needs a file of keys"},
+    {"--sprites", &Command::sheet, "--sprites needs a picture"},
+    {"--background", &Command::background, "--background needs a picture"},
+};
 
 }  // namespace
 
@@ -12,11 +37,11 @@ Command parseCommandLine(const std::vector<std::string_view>& arguments)
 {
     for (std::string_view argument : arguments) {
         if (argument == "--") break;
-        if (argument == "--help" || argument == "-h") return {Command::Kind::help, {}, {}, {}};
+        if (argument == "--help" || argument == "-h") return answer(Command::Kind::help);
     }
     for (std::string_view argument : arguments) {
         if (argument == "--") break;
-        if (argument == "--version") return {Command::Kind::version, {}, {}, {}};
+        if (argument == "--version") return answer(Command::Kind::version);
     }
     Command command;
     bool optionsEnded = false;
@@ -26,20 +51,26 @@ Command parseCommandLine(const std::vector<std::string_view>& arguments)
             optionsEnded = true;
             continue;
         }
-        constexpr std::string_view playOption = "--play";
-        if (!optionsEnded && argument.starts_with(playOption) &&
-            (argument.size() == playOption.size() || argument[playOption.size()] == '=')) {
+        const FileOption* option = nullptr;
+        for (const FileOption& candidate : fileOptions) {
+            if (!optionsEnded && argument.starts_with(candidate.name) &&
+                (argument.size() == candidate.name.size() || argument[candidate.name.size()] == '=')) {
+                option = &candidate;
+            }
+        }
+        if (option) {
             std::string_view file;
-            if (argument.size() > playOption.size()) {
-                file = argument.substr(playOption.size() + 1);
+            if (argument.size() > option->name.size()) {
+                file = argument.substr(option->name.size() + 1);
             } else if (i + 1 < arguments.size()) {
                 file = arguments[++i];
             } else {
-                return usage("--play needs a file of keys");
+                return usage(option->needs);
             }
-            if (file.empty()) return usage("--play needs a file of keys");
-            if (command.play) return usage("one --play at most");
-            command.play = std::filesystem::path(file);
+            if (file.empty()) return usage(option->needs);
+            std::optional<std::filesystem::path>& slot = command.*(option->file);
+            if (slot) return usage("one " + std::string(option->name) + " at most");
+            slot = std::filesystem::path(file);
             continue;
         }
         if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
@@ -48,6 +79,9 @@ Command parseCommandLine(const std::vector<std::string_view>& arguments)
         if (argument.empty()) return usage("an empty folder name");
         if (command.folder) return usage("one folder of pictures at most");
         command.folder = std::filesystem::path(argument);
+    }
+    if (command.folder && command.sheet && command.background) {
+        return usage("--sprites and --background name both pictures: no folder of pictures with them");
     }
     return command;
 }

@@ -24,9 +24,6 @@ fs::path programFile(const fs::path& commandFolder)
 
 namespace {
 
-constexpr const char* sheetName = "obj16.pcx";
-constexpr const char* backgroundName = "obj16bg.pcx";
-
 bool holdsFile(const fs::path& folder, const char* name)
 {
     std::error_code failure;
@@ -65,6 +62,10 @@ PictureFolder choosePictureFolder(const std::optional<fs::path>& asked, const fs
         std::error_code failure;
         fs::file_status status = fs::status(*asked, failure);
         if (failure) return {{}, "cannot use " + shown(*asked) + ": " + failure.message()};
+        if (fs::is_regular_file(status)) {
+            return {{}, shown(*asked) + " is not a folder (--sprites FILE or --background FILE shows a picture of "
+                                        "one's own)"};
+        }
         if (!fs::is_directory(status)) return {{}, shown(*asked) + " is not a folder"};
         if (!holdsPictures(*asked)) return {{}, missingPictures(*asked)};
         return {*asked, {}};
@@ -74,6 +75,60 @@ PictureFolder choosePictureFolder(const std::optional<fs::path>& asked, const fs
         return {{}, missingPictures(current) + " (the installed pictures are in " + shown(data) + ")"};
     }
     return {holdsPictures(data) ? data : current, {}};
+}
+
+namespace {
+
+// A picture named alone, as a path that means it from any folder; empty with
+// `problem` set when it is no file.
+fs::path namedPicture(const fs::path& named, std::string* problem)
+{
+    std::error_code failure;
+    fs::file_status status = fs::status(named, failure);
+    if (failure) {
+        *problem = "cannot use " + shown(named) + ": " + failure.message();
+        return {};
+    }
+    if (!fs::is_regular_file(status)) {
+        *problem = shown(named) + (fs::is_directory(status) ? " is a folder, not a picture" : " is not a file");
+        return {};
+    }
+    fs::path whole = fs::absolute(named, failure);
+    return failure ? named : whole.lexically_normal();
+}
+
+}  // namespace
+
+PictureFiles choosePictureFiles(const std::optional<fs::path>& asked, const std::optional<fs::path>& sheet,
+                                const std::optional<fs::path>& background, const fs::path& current, const fs::path& data)
+{
+    PictureFiles files;
+    std::string problem;
+    if (sheet) files.sheet = namedPicture(*sheet, &problem);
+    if (problem.empty() && background) files.background = namedPicture(*background, &problem);
+    if (!problem.empty()) return {{}, {}, problem};
+
+    fs::path* missing = sheet ? &files.background : &files.sheet;
+    const char* name = sheet ? backgroundName : sheetName;
+    if (sheet && background) return files;
+    std::error_code failure;
+    if (asked) {
+        fs::file_status status = fs::status(*asked, failure);
+        if (failure) return {{}, {}, "cannot use " + shown(*asked) + ": " + failure.message()};
+        if (!fs::is_directory(status)) return {{}, {}, shown(*asked) + " is not a folder"};
+        if (!holdsFile(*asked, name)) {
+            return {{}, {}, shown(*asked) + " holds no " + name + (sheet ? ", the background" : ", the sprite sheet")};
+        }
+        *missing = fs::absolute(*asked / name, failure).lexically_normal();
+        return files;
+    }
+    for (const fs::path& folder : {current, data}) {
+        if (holdsFile(folder, name)) {
+            *missing = fs::absolute(folder / name, failure).lexically_normal();
+            break;
+        }
+    }
+    return files;
 }
 
 }  // namespace launch

@@ -36,4 +36,23 @@ struct PictureFolder {
 PictureFolder choosePictureFolder(const std::optional<std::filesystem::path>& asked,
                                   const std::filesystem::path& current, const std::filesystem::path& data);
 
+// The two pictures when one or both are named alone (--sprites FILE,
+// --background FILE): each named one as it is, and the other from the folder
+// named, or else from where the demo takes it without a folder: the current
+// folder when it holds that picture, otherwise the data folder. Every path
+// absolute; `sheet` or `background` empty where neither holds it (the
+// program then names the picture it cannot load).
+struct PictureFiles {
+    std::filesystem::path sheet;
+    std::filesystem::path background;
+    std::string problem;  // one line when it cannot be done, and both are empty
+};
+PictureFiles choosePictureFiles(const std::optional<std::filesystem::path>& asked,
+                                const std::optional<std::filesystem::path>& sheet,
+                                const std::optional<std::filesystem::path>& background,
+                                const std::filesystem::path& current, const std::filesystem::path& data);
+
+inline constexpr const char* sheetName = "obj16.pcx";
+inline constexpr const char* backgroundName = "obj16bg.pcx";
+
 }  // namespace launch

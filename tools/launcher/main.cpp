@@ -1,10 +1,12 @@
 // spritedemo, as installed: answers --help and --version, otherwise runs the
-// demo in the folder of its pictures. The demo itself reads no arguments; the
+// demo in the folder of its pictures (or in a private folder of links to
+// pictures named alone). The demo itself reads no arguments; the
 // folder is chosen here, before it starts, and a recording to play is handed
 // to the window in SPRITEDEMO_PLAY, as a path that the change of folder
 // leaves meaning the same file.
 #include "command_line.h"
 #include "install_layout.h"
+#include "picture_links.h"
 #include "platform/key_table.h"
 #include "platform/problem_line.h"
 #include "spritedemo_version.h"
@@ -17,12 +19,20 @@
 
 namespace {
 
-const char* const usageLine = "usage: spritedemo [--help | --version | [--play FILE.keys] [FOLDER]]\n";
+const char* const usageLine =
+    "usage: spritedemo [--help | --version | [--play FILE.keys] [--sprites FILE] [--background FILE] [FOLDER]]\n";
 
 const char* const helpText =
     "Perspective-scaled sprites in 320 x 200, 256 colours, in a window.\n"
     "\n"
     "  FOLDER     run with the pictures obj16.pcx and obj16bg.pcx in FOLDER\n"
+    "  --sprites FILE\n"
+    "             the sprite sheet from FILE, a PCX picture like obj16.pcx\n"
+    "  --background FILE\n"
+    "             the background from FILE, a PCX picture like obj16bg.pcx; the\n"
+    "             picture not named comes from FOLDER, or else from where it\n"
+    "             would without either. spritedemo-pictures makes both from PNG\n"
+    "             and JPEG pictures of your own\n"
     "  --play FILE.keys\n"
     "             play a recording (F9's, or spritedemo-capture's key text)\n"
     "             back live, then go on from its last scene with the keyboard;\n"
@@ -82,7 +92,23 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    launch::PictureFolder chosen = launch::choosePictureFolder(command.folder, ".", data);
+    launch::PictureFolder chosen;
+    if (command.sheet || command.background) {
+        // The program reads fixed names in its folder: a private one links
+        // them to the pictures named.
+        launch::PictureFiles files =
+            launch::choosePictureFiles(command.folder, command.sheet, command.background, ".", data);
+        launch::LinkFolder links = files.problem.empty() ? launch::makeLinkFolder(files) : launch::LinkFolder{};
+        if (links.folder.empty()) {
+            platform::writeProblemLine(files.problem.empty() ? links.problem : files.problem);
+            return 1;
+        }
+        std::string waiting = launch::removeWhenEnded(links.folder);
+        if (!waiting.empty()) platform::writeProblemLine(waiting);
+        chosen.folder = links.folder;
+    } else {
+        chosen = launch::choosePictureFolder(command.folder, ".", data);
+    }
     if (chosen.folder.empty()) {
         platform::writeProblemLine(chosen.problem);
         return 1;
