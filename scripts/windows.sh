@@ -18,7 +18,8 @@ windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev meson)
 wine_packages=(wine64 xvfb xauth xdotool imagemagick python3-pil)
 
 libs=build/windows-libs
-jobs=$(nproc)
+# CMAKE_BUILD_PARALLEL_LEVEL, where set, limits every build step here too.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 toolchain=cmake/mingw-w64-x86_64.cmake
 mingw=x86_64-w64-mingw32
 
