@@ -104,13 +104,23 @@ bool readInto(HANDLE pipe, std::string* pending)
     return true;
 }
 
+// Whether the window's thread takes messages: once it does, the program
+// has opened its window and gone on to show frames, and what it had to say
+// on the way has been written.
+bool answers(HWND window)
+{
+    return window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, pollMilliseconds * 10, nullptr);
+}
+
 // After the first bytes of a message, what else comes with them: until the
-// pipe has been quiet a while and the window is open (or has not come in
-// time). False once the pipe is closed, all read.
+// pipe has been quiet a while since the last bytes and since the window
+// took messages, or while no window comes in time. False once the pipe is
+// closed, all read.
 bool gatherMessage(HANDLE pipe, std::string* pending)
 {
     DWORD first = GetTickCount();
     DWORD last = first;
+    bool window = false;
     for (;;) {
         DWORD waiting = 0;
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) {
@@ -123,7 +133,11 @@ bool gatherMessage(HANDLE pipe, std::string* pending)
             last = now;
             continue;
         }
-        if (now - last >= quietMilliseconds && (now - first >= windowMilliseconds || programWindow())) return true;
+        if (!window && answers(programWindow())) {
+            window = true;
+            last = now;
+        }
+        if (now - last >= quietMilliseconds && (window || now - first >= windowMilliseconds)) return true;
         Sleep(pollMilliseconds);
     }
 }
