@@ -13,8 +13,8 @@ void sayWhenNotUtf8()
     UINT page = GetACP();
     if (page == CP_UTF8) return;
     writeProblemLine("this Windows gives the program code page " + std::to_string(page) +
-                     ", not UTF-8 (Windows 10 version 1903 or later does): names of files and folders outside "
-                     "that code page cannot be used, and files there are neither read nor written");
+                     ", not UTF-8 (Windows 10 version 1903 or later does): files and folders named outside that "
+                     "code page can be neither read nor written");
 }
 
 }  // namespace platform
