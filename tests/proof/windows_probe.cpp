@@ -5,9 +5,7 @@
 //   x11      the X window Wine shows it in (0 when unknown)
 //   class    its window class (#32770 for a message box)
 //   owner    the x11 of the window that owns it, 0 for none
-//   topmost  1 when it stays above windows that are not
 //   drops    1 when it takes files dropped on it
-//   dpi      its DPI awareness: 0 unaware, 1 system, 2 per monitor
 //   button   a message box's button, its centre on the screen: X,Y
 //   text     a message box's text (its lines joined by " | "), else the title
 #include <windows.h>
@@ -38,18 +36,6 @@ unsigned long long x11Of(HWND window)
     return window ? reinterpret_cast<unsigned long long>(GetPropA(window, "__wine_x11_whole_window")) : 0;
 }
 
-int dpiAwareness(HWND window)
-{
-    using WindowContext = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
-    using Awareness = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    HMODULE user = GetModuleHandleW(L"user32.dll");
-    auto context = reinterpret_cast<WindowContext>(
-        reinterpret_cast<void*>(GetProcAddress(user, "GetWindowDpiAwarenessContext")));
-    auto awareness = reinterpret_cast<Awareness>(
-        reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
-    return context && awareness ? static_cast<int>(awareness(context(window))) : -1;
-}
-
 BOOL CALLBACK describe(HWND window, LPARAM)
 {
     std::wstring title = textOf(window);
@@ -73,9 +59,9 @@ BOOL CALLBACK describe(HWND window, LPARAM)
             button = std::to_string((place.left + place.right) / 2) + "," + std::to_string((place.top + place.bottom) / 2);
         }
     }
-    std::printf("x11=%llu\tclass=%s\towner=%llu\ttopmost=%d\tdrops=%d\tdpi=%d\tbutton=%s\ttext=%s\n", x11Of(window),
-                utf8(kind).c_str(), x11Of(GetWindow(window, GW_OWNER)), (style & WS_EX_TOPMOST) ? 1 : 0,
-                (style & WS_EX_ACCEPTFILES) ? 1 : 0, dpiAwareness(window), button.c_str(), utf8(text).c_str());
+    std::printf("x11=%llu\tclass=%s\towner=%llu\tdrops=%d\tbutton=%s\ttext=%s\n", x11Of(window),
+                utf8(kind).c_str(), x11Of(GetWindow(window, GW_OWNER)),
+                (style & WS_EX_ACCEPTFILES) ? 1 : 0, button.c_str(), utf8(text).c_str());
     return TRUE;
 }
 

@@ -5,7 +5,13 @@
 
 WINEPREFIX names a prepared Wine prefix and SPRITEDEMO_WINE the wine64
 loader (scripts/windows.sh test sets both); SPRITEDEMO_SEED repeats a run
-of the random key script.
+of the random key script. Wine runs with a home folder of the test's own,
+and the folders of the prefix's user (Pictures among them), which Wine
+links into the home it was made in, become folders of the prefix. What no
+X tool can see of a window (its owner, whether it takes drops, a box's
+text and button) spritedemo-probe.exe asks Windows. Keys go to a window
+once it takes them (F1 shows the key card, F1 again hides it), and a
+message box is closed by a click on its button, as a user closes one.
 
 - spritedemo-capture.exe writes, frame for frame, the same PNG files and GIF
   as the Linux spritedemo-capture, byte for byte, with the same lines on
@@ -15,9 +21,12 @@ of the random key script.
 - spritedemo.exe in Xvfb shows, after xdotool's keys (Ctrl+Right and Up among
   them, extended keys), what the capture tool's last frame shows, at the
   centre of every source pixel; Esc, closing the window and Ctrl-C each end
-  it with status 0. Started where the pictures are missing it shows each
-  line of standard error in a message box, one after the other, and runs
-  on.
+  it with status 0; the window takes no files dropped on it. Started where
+  the pictures are missing it shows the lines of standard error in one
+  message box owned by its window (in front of it in full screen too, and
+  naming the folder once when started in its own), and runs on. Where
+  Windows ignores the UTF-8 code page (a copy whose manifest lacks the
+  request), one box says so.
 - The Windows build of SDL's game controllers plays: the Linux gamepad
   proof's session (window_pads_test.py) with SDL's virtual pads in a
   Windows build of the program of its own, ending in the capture tool's
@@ -30,8 +39,10 @@ of the random key script.
   folder finds the pictures beside itself.
 - Each program imports only DLLs that every Windows 10 has (read from its
   import tables, not from what Wine, which has many more, manages to load),
-  and carries an icon of 16, 32, 48 and 256 pixels, a version resource of
-  the project's version and the manifest that makes UTF-8 its code page.
+  and carries the icon of spritedemo.ico, a version resource of the
+  project's version and a manifest that asks for UTF-8 as the code page,
+  per-monitor DPI awareness and Common Controls 6. spritedemo.ico holds 16,
+  32 and 48 pixels uncompressed with their masks and 256 as PNG.
 - spritedemo.exe --play FILE.keys, and a .keys file dropped on it (its one
   argument), show frame for frame, as the frame log has them, what the
   capture tool replays for the file, its name outside any ANSI code page,
@@ -40,8 +51,9 @@ of the random key script.
 - Names outside any ANSI code page: the capture tool reads --keys-file and
   writes --png and --gif in a folder named so; spritedemo.exe run by a
   Windows user of such a name keeps window.ini in that user's APPDATA and
-  its F12 screenshot and F9 recording in the user's Pictures folder, without
-  a message, and the recording replays.
+  its F12 screenshot and F9 recording in the Pictures folder that Windows
+  knows (moved into OneDrive here), without a message, and the recording
+  replays.
 
 Exits 0 when all holds, 1 when something does not.
 """
@@ -98,9 +110,11 @@ LINKED = [
     ("g++-mingw-w64-x86-64-posix", "GCC RUNTIME LIBRARY EXCEPTION"),
 ]
 # What README.txt must tell a user: every key the window answers, where
-# screenshots and recordings go, and how to replay a recording.
+# screenshots and recordings go, how to replay a recording, and what
+# SmartScreen shows for programs that are not signed.
 README_TELLS = ["1 / 2", "3 / 4", "5 / 6", "  t ", "Space", "Esc", "Alt+Enter", "F12", "F9", "Pictures folder",
-                "profile folder", "spritedemo-capture.exe --keys-file", "window.ini"]
+                "profile folder", "spritedemo-capture.exe --keys-file", "window.ini", "not signed",
+                "Windows protected your PC", "More info", "Run anyway", "OneDrive"]
 LICENSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE")
 # A user and file names that no ANSI code page holds all of.
 USER_NAME = "Иван☃"
@@ -135,23 +149,35 @@ class WineDemo(window_test.Demo):
         return windows[0] if windows else None
 
     def wait_for_keys(self):
-        """F1 shows the key card over the picture and F1 again takes it away,
-        which nothing else changes: pressed until the card shows, and again
-        until it is gone."""
-        path = os.path.join(os.path.dirname(self.err_path), "before-keys.png")
-        until("a screenshot of the window", lambda: self.screenshot(path))
-        plain = Image.open(path).convert("RGB").tobytes()
+        """F1 shows the key card over the picture and F1 again takes it away:
+        each pressed until the window shows something else, and stays so.
+        (Compared with the picture before, not with the first one: that may
+        still hold the place a box left, undrawn.)"""
+        path = os.path.join(os.path.dirname(self.err_path), "keys-taken.png")
+
+        def settled_shot():
+            shots = []
+
+            def alike():
+                shot = self.screenshot(path)
+                shots.append(shot.tobytes() if shot else None)
+                return len(shots) > 1 and shots[-1] is not None and shots[-1] == shots[-2]
+            until("a settled screenshot of the window", alike)
+            return shots[-1]
+
+        before = settled_shot()
         for wanted in ("shown", "gone"):
             def toggled():
                 self.keys(["F1"])
                 deadline = time.monotonic() + 2
                 while time.monotonic() < deadline:
                     shot = self.screenshot(path)
-                    if shot and (shot.tobytes() != plain) == (wanted == "shown"):
+                    if shot and shot.tobytes() != before:
                         return True
                     time.sleep(0.1)
                 return False
             until("the key card to be %s (F1)" % wanted, toggled)
+            before = settled_shot()
 
 
 def visible_windows(demo):
@@ -260,9 +286,9 @@ def check_window(program, folder, env, scratch, capture, started_in=None):
         window_test.shows(demo, expected, (1280, 960), scratch)
         print("ok: after the keys the window shows the capture tool's last frame at every pixel centre")
         fields = probe_windows(env).get(demo.window)
-        if not fields or fields["drops"] != "0" or fields["dpi"] != "2":
+        if not fields or fields["drops"] != "0":
             raise Failure("Windows says of the window: %r" % fields)
-        print("ok: the window takes no files dropped on it, and is aware of each monitor's DPI")
+        print("ok: the window takes no files dropped on it")
         demo.keys(["Escape"])
         window_test.check_ended(demo, "Esc")
         return demo.stderr()
@@ -333,10 +359,11 @@ def check_without_utf8(program, pictures, env, scratch):
                 or "1903" not in said[0]:
             raise Failure("without the UTF-8 code page: standard error %r, the box %r" % (said, fields["text"]))
         press_box(env, box, "the box about the code page")
-        demo.window = fields["owner"]
-        demo.wait_for_keys()
+        back_to_window(demo, fields["owner"])
         demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc without the UTF-8 code page")
+        status = demo.wait_end()
+        if status != 0:
+            raise Failure("without the UTF-8 code page, Esc ended it with status %d" % status)
     finally:
         demo.stop()
     print("ok: where Windows ignores the UTF-8 code page, one box says so and the demo runs on")
@@ -571,6 +598,15 @@ def press_box(env, box, what):
     until("%s to go when its button is clicked" % what, gone)
 
 
+def back_to_window(demo, window):
+    """After a box, the window in the user's hands again: the pointer in it
+    gives it the keyboard (there is no window manager), and it takes keys."""
+    demo.window = window
+    demo.must("mousemove", "--window", demo.window, "100", "100")
+    demo.must("windowfocus", demo.window)
+    demo.wait_for_keys()
+
+
 def boxes_of(env):
     return {window: fields for window, fields in probe_windows(env).items() if fields["class"] == "#32770"}
 
@@ -630,14 +666,11 @@ def one_box_of(program, folder, env, lines, problems):
         time.sleep(2)
         if boxes_of(env):
             raise Failure("another box came: %r" % boxes_of(env))
-        demo.window = fields["owner"]
         title = "spritedemo - " + "; ".join(line.removeprefix("spritedemo: ") for line in problems)
-        shown = demo.xdotool("getwindowname", demo.window).stdout.strip()
+        shown = demo.xdotool("getwindowname", fields["owner"]).stdout.strip()
         if shown != title:
             raise Failure("the window's title is %r, not %r" % (shown, title))
-        demo.must("mousemove", "--window", demo.window, "100", "100")
-        demo.must("windowfocus", demo.window)
-        demo.wait_for_keys()
+        back_to_window(demo, fields["owner"])
         demo.keys(["Escape"])
         status = demo.wait_end()
         if status != 0:
