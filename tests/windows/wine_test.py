@@ -360,10 +360,7 @@ def check_without_utf8(program, pictures, env, scratch):
             raise Failure("without the UTF-8 code page: standard error %r, the box %r" % (said, fields["text"]))
         press_box(env, box, "the box about the code page")
         back_to_window(demo, fields["owner"])
-        demo.keys(["Escape"])
-        status = demo.wait_end()
-        if status != 0:
-            raise Failure("without the UTF-8 code page, Esc ended it with status %d" % status)
+        ended_with_zero(demo, "without the UTF-8 code page")
     finally:
         demo.stop()
     print("ok: where Windows ignores the UTF-8 code page, one box says so and the demo runs on")
@@ -607,6 +604,14 @@ def back_to_window(demo, window):
     demo.wait_for_keys()
 
 
+def ended_with_zero(demo, case):
+    """Esc ends it with status 0 (what it said on the way is the case's own)."""
+    demo.keys(["Escape"])
+    status = demo.wait_end()
+    if status != 0:
+        raise Failure("%s, Esc ended it with status %d" % (case, status))
+
+
 def boxes_of(env):
     return {window: fields for window, fields in probe_windows(env).items() if fields["class"] == "#32770"}
 
@@ -671,10 +676,7 @@ def one_box_of(program, folder, env, lines, problems):
         if shown != title:
             raise Failure("the window's title is %r, not %r" % (shown, title))
         back_to_window(demo, fields["owner"])
-        demo.keys(["Escape"])
-        status = demo.wait_end()
-        if status != 0:
-            raise Failure("without pictures, Esc ended it with status %d" % status)
+        ended_with_zero(demo, "without pictures")
     finally:
         demo.stop()
 
