@@ -21,7 +21,9 @@ message box is closed by a click on its button, as a user closes one.
 - spritedemo.exe in Xvfb shows, after xdotool's keys (Ctrl+Right and Up among
   them, extended keys), what the capture tool's last frame shows, at the
   centre of every source pixel; Esc, closing the window and Ctrl-C each end
-  it with status 0; the window takes no files dropped on it. Started where
+  it with status 0; the window takes no files dropped on it. On a display
+  scaled to 200 per cent the window keeps its size in the desktop's units
+  and draws the picture at the display's pixels. Started where
   the pictures are missing it shows the lines of standard error in one
   message box owned by its window (in front of it in full screen too, and
   naming the folder once when started in its own), and runs on. Where
@@ -303,6 +305,41 @@ def check_pads(windows, capture, scratch, env, pictures):
     folder = folder_with_pictures(scratch, "pads", pictures)
     window_pads_test.check_pads(os.path.join(windows, "spritedemo-virtual-pads.exe"), capture, scratch, folder, env,
                                 start=WineDemo)
+
+
+def set_log_pixels(env, dpi):
+    subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                    str(dpi), "/f"], env=dict(env, DISPLAY=""), capture_output=True, timeout=120, check=True)
+
+
+def check_scaled_display(program, folder, env, scratch, capture):
+    """On a display scaled to 200 per cent (192 DPI) the window is as large in
+    the desktop's units as at 100 per cent on a screen of half the size:
+    800 x 600, so 1600 x 1200 pixels here; and the picture is drawn at those
+    pixels, every source pixel's centre the capture tool's colour."""
+    window_ini = os.path.join(profile_of(env), "AppData", "Roaming", "spritedemo", "window.ini")
+    if os.path.exists(window_ini):
+        os.remove(window_ini)
+    set_log_pixels(env, 192)
+    try:
+        expected = window_test.expected_frame(capture, folder, scratch)
+        demo = WineDemo(program, folder, env)
+        try:
+            placed = window_test.window_geometry(demo, demo.window)
+            if not placed or placed[2:] != (1600, 1200):
+                raise Failure("at 200 per cent the window is %s, not 1600 x 1200 pixels" % (placed,))
+            for names, _ in window_test.KEYS:
+                demo.keys(names)
+            window_test.shows(demo, expected, (1600, 1200), scratch)
+            ended_with_zero(demo, "at 200 per cent")
+        finally:
+            demo.stop()
+    finally:
+        set_log_pixels(env, 96)
+        if os.path.exists(window_ini):
+            os.remove(window_ini)
+    print("ok: at 200 per cent the window is 800 x 600 of the desktop's units, 1600 x 1200 pixels, and shows the "
+          "capture tool's frame at every pixel centre")
 
 
 def check_ending(program, folder, env, display):
@@ -934,6 +971,7 @@ def main():
         folder = folder_with_pictures(scratch, "window", pictures)
         check_window(program, folder, env, scratch, capture)
         check_ending(program, folder, env, display)
+        check_scaled_display(program, folder, env, scratch, capture)
         check_playback(program, folder, env, scratch, capture)
         check_message_boxes(program, scratch, env, capture)
         check_pads(windows, capture, scratch, env, pictures)
