@@ -1,6 +1,7 @@
 # A Windows program's resources (src/platform/win32/resources.rc.in): the
 # icon that the native build drew (SPRITEDEMO_WINDOWS_ICON), the version
-# resource with the project's version and DESCRIPTION, and the UTF-8 manifest.
+# resource with the project's version and DESCRIPTION, and the manifest
+# (utf8.manifest: the code page, DPI awareness and Common Controls 6).
 set(SPRITEDEMO_WINDOWS_ICON "" CACHE FILEPATH "spritedemo.ico drawn by a native build (make-pictures --windows-icon)")
 
 function(windows_resources target description)

@@ -18,7 +18,8 @@ windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev meson)
 wine_packages=(wine64 xvfb xauth xdotool imagemagick python3-pil)
 
 libs=build/windows-libs
-jobs=$(nproc)
+# CMAKE_BUILD_PARALLEL_LEVEL, where set, limits every build step here too.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 toolchain=cmake/mingw-w64-x86_64.cmake
 mingw=x86_64-w64-mingw32
 
@@ -304,12 +305,15 @@ test_windows() {
         echo "==> SKIPPED: the Windows tests: Wine cannot be installed on this machine"
         exit 0
     fi
-    # A Wine prefix of the build's own, made once.
+    # A Wine prefix of the build's own, made once, from a home folder of its
+    # own: Wine links the prefix's Pictures and Documents into the home it is
+    # made in (the proof then makes them folders of the prefix).
     export WINEPREFIX=$PWD/build/windows-wine WINEDEBUG=-all SPRITEDEMO_WINE
     SPRITEDEMO_WINE=$(wine_command)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "==> Making a Wine prefix ($WINEPREFIX)"
-        DISPLAY='' "$SPRITEDEMO_WINE" wineboot -i >/dev/null 2>&1
+        mkdir -p "$WINEPREFIX-home"
+        DISPLAY='' HOME=$WINEPREFIX-home "$SPRITEDEMO_WINE" wineboot -i >/dev/null 2>&1
     fi
     echo "==> Testing the Windows programs and the zip under Wine"
     local status=0

@@ -336,6 +336,15 @@ def send_delete_window(display, window):
     x11.XCloseDisplay(connection)
 
 
+def refuses_drops(demo):
+    """A window that would take a file dragged over it says so with
+    XdndAware; the program has nothing to do with one, and does not."""
+    offered = run(["/usr/bin/xprop", "-id", demo.window, "XdndAware"], env=demo.env)
+    if offered.returncode != 0 or "not found" not in offered.stdout:
+        raise Failure("the window offers to take drops: %r" % (offered.stdout + offered.stderr))
+    print("ok: the window takes no files or text dropped on it")
+
+
 def check_ended(demo, how):
     status = demo.wait_end()
     if status != 0:
@@ -439,6 +448,7 @@ def check_window(program, capture, scratch, folder, env):
             demo.keys(names)
         shows(demo, expected, (1280, 960), scratch)
         print("ok: after the keys the 1280x960 window shows the capture tool's last frame")
+        refuses_drops(demo)
 
         # Shapes at which the picture is at least twice its size: there the
         # window's whole-number magnification leaves the centre of every

@@ -5,7 +5,13 @@
 
 WINEPREFIX names a prepared Wine prefix and SPRITEDEMO_WINE the wine64
 loader (scripts/windows.sh test sets both); SPRITEDEMO_SEED repeats a run
-of the random key script.
+of the random key script. Wine runs with a home folder of the test's own,
+and the folders of the prefix's user (Pictures among them), which Wine
+links into the home it was made in, become folders of the prefix. What no
+X tool can see of a window (its owner, whether it takes drops, a box's
+text and button) spritedemo-probe.exe asks Windows. Keys go to a window
+once it takes them (F1 shows the key card, F1 again hides it), and a
+message box is closed by a click on its button, as a user closes one.
 
 - spritedemo-capture.exe writes, frame for frame, the same PNG files and GIF
   as the Linux spritedemo-capture, byte for byte, with the same lines on
@@ -15,9 +21,14 @@ of the random key script.
 - spritedemo.exe in Xvfb shows, after xdotool's keys (Ctrl+Right and Up among
   them, extended keys), what the capture tool's last frame shows, at the
   centre of every source pixel; Esc, closing the window and Ctrl-C each end
-  it with status 0. Started where the pictures are missing it shows each
-  line of standard error in a message box, one after the other, and runs
-  on.
+  it with status 0; the window takes no files dropped on it. On a display
+  scaled to 200 per cent the window keeps its size in the desktop's units
+  and draws the picture at the display's pixels. Started where
+  the pictures are missing it shows the lines of standard error in one
+  message box owned by its window (in front of it in full screen too, and
+  naming the folder once when started in its own), and runs on. Where
+  Windows ignores the UTF-8 code page (a copy whose manifest lacks the
+  request), one box says so.
 - The Windows build of SDL's game controllers plays: the Linux gamepad
   proof's session (window_pads_test.py) with SDL's virtual pads in a
   Windows build of the program of its own, ending in the capture tool's
@@ -32,8 +43,10 @@ of the random key script.
   folder finds the pictures beside itself.
 - Each program imports only DLLs that every Windows 10 has (read from its
   import tables, not from what Wine, which has many more, manages to load),
-  and carries an icon of 16, 32, 48 and 256 pixels, a version resource of
-  the project's version and the manifest that makes UTF-8 its code page.
+  and carries the icon of spritedemo.ico, a version resource of the
+  project's version and a manifest that asks for UTF-8 as the code page,
+  per-monitor DPI awareness and Common Controls 6. spritedemo.ico holds 16,
+  32 and 48 pixels uncompressed with their masks and 256 as PNG.
 - spritedemo.exe --play FILE.keys, and a .keys file dropped on it (its one
   argument), show frame for frame, as the frame log has them, what the
   capture tool replays for the file, its name outside any ANSI code page,
@@ -42,12 +55,15 @@ of the random key script.
 - Names outside any ANSI code page: the capture tool reads --keys-file and
   writes --png and --gif in a folder named so; spritedemo.exe run by a
   Windows user of such a name keeps window.ini in that user's APPDATA and
-  its F12 screenshot and F9 recording in the user's Pictures folder, without
-  a message, and the recording replays.
+  its F12 screenshot and F9 recording in the Pictures folder that Windows
+  knows (moved into OneDrive here), without a message, and the recording
+  replays.
 
 Exits 0 when all holds, 1 when something does not.
 """
 import filecmp
+import getpass
+import io
 import os
 import random
 import re
@@ -69,6 +85,7 @@ from window_test import Failure, until  # noqa: E402
 from window_keep_test import capture_frames, frame_hash  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
+PROBE = None  # spritedemo-probe.exe of the Windows build, set by main
 PICTURES = ("obj16.pcx", "obj16bg.pcx")
 ZIP_FILES = {"spritedemo.exe", "spritedemo-capture.exe", "spritedemo-pictures.exe", "obj16.pcx", "obj16bg.pcx",
              "README.txt", "LICENSE.txt", "THIRD-PARTY.txt"}
@@ -79,6 +96,13 @@ WINDOWS_DLLS = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll", "kerne
                 "oleaut32.dll", "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll",
                 "winspool.drv"}
 ICON_SIZES = [16, 32, 48, 256]
+# What the programs' manifest asks of Windows.
+MANIFEST_ASKS = [
+    ("UTF-8 as the code page", r"<activeCodePage [^>]*>UTF-8</activeCodePage>"),
+    ("per-monitor DPI awareness (v2, then v1)", r"<dpiAwareness [^>]*>PerMonitorV2, PerMonitor</dpiAwareness>"),
+    ("DPI awareness where the line above is not read", r"<dpiAware [^>]*>true/pm</dpiAware>"),
+    ("Common Controls 6", r'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"'),
+]
 # What the programs link statically: the Debian package the build took it
 # from, and a line of the copyright notice that must travel with it.
 LINKED = [
@@ -91,14 +115,15 @@ LINKED = [
     ("g++-mingw-w64-x86-64-posix", "GCC RUNTIME LIBRARY EXCEPTION"),
 ]
 # What README.txt must tell a user: every key the window answers, where
-# screenshots and recordings go, and how to replay a recording.
+# screenshots and recordings go, how to replay a recording, and what
+# SmartScreen shows for programs that are not signed.
 README_TELLS = ["1 / 2", "3 / 4", "5 / 6", "  t ", "Space", "Esc", "Alt+Enter", "F12", "F9", "Pictures folder",
-                "profile folder", "spritedemo-capture.exe --keys-file", "window.ini"]
+                "profile folder", "spritedemo-capture.exe --keys-file", "window.ini", "not signed",
+                "Windows protected your PC", "More info", "Run anyway", "OneDrive"]
 LICENSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE")
 # A user and file names that no ANSI code page holds all of.
 USER_NAME = "Иван☃"
 ODD_NAME = "Ünï ☃"
-MAIN_WINDOW = "1280x960"  # the window's size on Xvfb's 1600 x 1200 screen
 
 # The scripts of the capture tests (keys, idle polls, scale), and what
 # happens without the background picture.
@@ -114,14 +139,50 @@ RANDOM_KEYS = 2500
 
 class WineDemo(window_test.Demo):
     """spritedemo.exe under Wine, which also keeps an unmapped window of the
-    program's name: only a visible one is the program's window."""
+    program's name: only a visible one is the program's window. Unless told
+    otherwise (a window that plays, or waits behind a box), it is handed
+    over only once it takes keys: Wine drops those typed in the first moments
+    after the window appears."""
 
-    def __init__(self, program, folder, env, arguments=(), **options):
+    def __init__(self, program, folder, env, arguments=(), ready=True, **options):
         super().__init__([WINE, program, *arguments], folder, env, **options)
+        if ready:
+            self.wait_for_keys()
 
     def find_window(self):
         windows = visible_windows(self)
         return windows[0] if windows else None
+
+    def wait_for_keys(self):
+        """F1 shows the key card over the picture and F1 again takes it away:
+        each pressed until the window shows something else, and stays so.
+        (Compared with the picture before, not with the first one: that may
+        still hold the place a box left, undrawn.)"""
+        path = os.path.join(os.path.dirname(self.err_path), "keys-taken.png")
+
+        def settled_shot():
+            shots = []
+
+            def alike():
+                shot = self.screenshot(path)
+                shots.append(shot.tobytes() if shot else None)
+                return len(shots) > 1 and shots[-1] is not None and shots[-1] == shots[-2]
+            until("a settled screenshot of the window", alike)
+            return shots[-1]
+
+        before = settled_shot()
+        for wanted in ("shown", "gone"):
+            def toggled():
+                self.keys(["F1"])
+                deadline = time.monotonic() + 2
+                while time.monotonic() < deadline:
+                    shot = self.screenshot(path)
+                    if shot and shot.tobytes() != before:
+                        return True
+                    time.sleep(0.1)
+                return False
+            until("the key card to be %s (F1)" % wanted, toggled)
+            before = settled_shot()
 
 
 def visible_windows(demo):
@@ -229,6 +290,10 @@ def check_window(program, folder, env, scratch, capture, started_in=None):
             demo.keys(names)
         window_test.shows(demo, expected, (1280, 960), scratch)
         print("ok: after the keys the window shows the capture tool's last frame at every pixel centre")
+        fields = probe_windows(env).get(demo.window)
+        if not fields or fields["drops"] != "0":
+            raise Failure("Windows says of the window: %r" % fields)
+        print("ok: the window takes no files dropped on it")
         demo.keys(["Escape"])
         window_test.check_ended(demo, "Esc")
         return demo.stderr()
@@ -243,6 +308,41 @@ def check_pads(windows, capture, scratch, env, pictures):
     folder = folder_with_pictures(scratch, "pads", pictures)
     window_pads_test.check_pads(os.path.join(windows, "spritedemo-virtual-pads.exe"), capture, scratch, folder, env,
                                 start=WineDemo)
+
+
+def set_log_pixels(env, dpi):
+    subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                    str(dpi), "/f"], env=dict(env, DISPLAY=""), capture_output=True, timeout=120, check=True)
+
+
+def check_scaled_display(program, folder, env, scratch, capture):
+    """On a display scaled to 200 per cent (192 DPI) the window is as large in
+    the desktop's units as at 100 per cent on a screen of half the size:
+    800 x 600, so 1600 x 1200 pixels here; and the picture is drawn at those
+    pixels, every source pixel's centre the capture tool's colour."""
+    window_ini = os.path.join(profile_of(env), "AppData", "Roaming", "spritedemo", "window.ini")
+    if os.path.exists(window_ini):
+        os.remove(window_ini)
+    set_log_pixels(env, 192)
+    try:
+        expected = window_test.expected_frame(capture, folder, scratch)
+        demo = WineDemo(program, folder, env)
+        try:
+            placed = window_test.window_geometry(demo, demo.window)
+            if not placed or placed[2:] != (1600, 1200):
+                raise Failure("at 200 per cent the window is %s, not 1600 x 1200 pixels" % (placed,))
+            for names, _ in window_test.KEYS:
+                demo.keys(names)
+            window_test.shows(demo, expected, (1600, 1200), scratch)
+            ended_with_zero(demo, "at 200 per cent")
+        finally:
+            demo.stop()
+    finally:
+        set_log_pixels(env, 96)
+        if os.path.exists(window_ini):
+            os.remove(window_ini)
+    print("ok: at 200 per cent the window is 800 x 600 of the desktop's units, 1600 x 1200 pixels, and shows the "
+          "capture tool's frame at every pixel centre")
 
 
 def check_ending(program, folder, env, display):
@@ -276,6 +376,34 @@ def ended_by_escape(program, folder, env, keys):
         return demo.stderr()
     finally:
         demo.stop()
+
+
+def check_without_utf8(program, pictures, env, scratch):
+    """As on a Windows older than 10 version 1903, which ignores the code page
+    the manifest asks for (here the request's name is changed in a copy of
+    the program): one box says so, and the demo runs on."""
+    folder = folder_with_pictures(scratch, "without-utf8", pictures)
+    with open(program, "rb") as exe:
+        image = exe.read()
+    if image.count(b"<activeCodePage") != 1:
+        raise Failure("the program's manifest does not ask once for a code page")
+    with open(os.path.join(folder, "spritedemo.exe"), "wb") as exe:
+        exe.write(image.replace(b"<activeCodePage", b"<ignoredCodePage").replace(b"</activeCodePage", b"</ignoredCodePage"))
+    # Wine takes the code page of the Unix locale's language then: 1252.
+    env = dict(env, LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
+    demo = WineDemo(os.path.join(folder, "spritedemo.exe"), folder, env, ready=False)
+    try:
+        (box, fields), = until("a message box", lambda: boxes_of(env)).items()
+        said = demo.stderr().replace("\r\n", "\n").splitlines()
+        if len(said) != 1 or fields["text"] != said[0] or "code page 1252, not UTF-8" not in said[0] \
+                or "1903" not in said[0]:
+            raise Failure("without the UTF-8 code page: standard error %r, the box %r" % (said, fields["text"]))
+        press_box(env, box, "the box about the code page")
+        back_to_window(demo, fields["owner"])
+        ended_with_zero(demo, "without the UTF-8 code page")
+    finally:
+        demo.stop()
+    print("ok: where Windows ignores the UTF-8 code page, one box says so and the demo runs on")
 
 
 def check_from_elsewhere(program, pictures, env, scratch, capture):
@@ -354,6 +482,29 @@ def check_odd_capture_names(capture, capture_exe, pictures, scratch):
           % ODD_NAME)
 
 
+def profile_of(env):
+    """The prefix's folder of its user (C:\\users\\USER), whom Wine names after USER."""
+    return os.path.join(env["WINEPREFIX"], "drive_c", "users", env.get("USER") or getpass.getuser())
+
+
+def own_profile(env):
+    """Wine links the folders of its user (Desktop, Documents, Pictures...)
+    to the home folder it was made in, or to that home itself: each becomes
+    a real folder of the prefix, so that nothing the program writes there
+    lands outside it."""
+    profile = profile_of(env)
+    for name in os.listdir(profile):
+        path = os.path.join(profile, name)
+        if os.path.islink(path):
+            os.remove(path)
+            os.makedirs(path)
+    prefix = os.path.realpath(env["WINEPREFIX"])
+    for name in os.listdir(profile):
+        where = os.path.realpath(os.path.join(profile, name))
+        if os.path.commonpath([where, prefix]) != prefix:
+            raise Failure("%s of the Wine prefix lies outside it, in %s" % (name, where))
+
+
 def odd_user_prefix(scratch, env):
     """A Wine prefix of its own whose user has an odd name: USERPROFILE,
     APPDATA and the Pictures folder lie under C:\\users\\USER_NAME."""
@@ -361,9 +512,10 @@ def odd_user_prefix(scratch, env):
     os.makedirs(home)
     env = dict(env, USER=USER_NAME, HOME=home, WINEPREFIX=os.path.join(scratch, "prefix " + USER_NAME))
     subprocess.run([WINE, "wineboot", "-i"], env=dict(env, DISPLAY=""), capture_output=True, timeout=600, check=True)
-    profile = os.path.join(env["WINEPREFIX"], "drive_c", "users", USER_NAME)
+    profile = profile_of(env)
     if not os.path.isdir(os.path.join(profile, "AppData", "Roaming")):
         raise Failure("Wine made no profile for %r: %s" % (USER_NAME, os.listdir(os.path.dirname(profile))))
+    own_profile(env)
     return env, profile
 
 
@@ -379,8 +531,19 @@ def check_odd_user(program, capture, capture_exe, pictures, env, scratch):
         subprocess.run([os.path.join(os.path.dirname(WINE), "wineserver"), "-k"], env=env, check=False)
 
 
+def move_pictures(env, profile):
+    """The user's Pictures folder moved into OneDrive, as its backup does:
+    Windows, and Explorer, know it there from the registry alone."""
+    moved = os.path.join(profile, "OneDrive", "Pictures")
+    os.makedirs(moved)
+    subprocess.run([WINE, "reg", "add", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders",
+                    "/v", "My Pictures", "/t", "REG_EXPAND_SZ", "/d", r"%USERPROFILE%\OneDrive\Pictures", "/f"],
+                   env=dict(env, DISPLAY=""), capture_output=True, timeout=120, check=True)
+    return moved
+
+
 def odd_user_session(program, capture, capture_exe, pictures, env, profile, scratch):
-    shots = os.path.join(profile, "Pictures")
+    shots = move_pictures(env, profile)
     frames = os.path.join(scratch, "odd-user-expected")
     subprocess.run([capture, "--keys", "3t", "--png", frames], cwd=pictures, capture_output=True, check=True)
     expected = frame_hash(os.path.join(frames, sorted(os.listdir(frames))[-1]))
@@ -406,7 +569,10 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
         if said or not os.path.isfile(window_ini):
             raise Failure("user %r, %s start: said %r, window.ini %s"
                           % (USER_NAME, start, said, "there" if os.path.isfile(window_ini) else "missing"))
-    recording = "C:\\users\\%s\\Pictures\\%s" % (USER_NAME, kept(".keys")[0])
+    left = [name for name in os.listdir(os.path.join(profile, "Pictures")) if name.startswith("spritedemo-")]
+    if left:
+        raise Failure("with Pictures moved into OneDrive, %s went into the profile's Pictures" % left)
+    recording = "C:\\users\\%s\\OneDrive\\Pictures\\%s" % (USER_NAME, kept(".keys")[0])
     replay = subprocess.run([WINE, capture_exe, "--keys-file", recording, "--png", "replay"], cwd=folder, env=env,
                             capture_output=True, timeout=600)
     frames = sorted(os.listdir(os.path.join(folder, "replay"))) if replay.returncode == 0 else []
@@ -416,8 +582,9 @@ def odd_user_session(program, capture, capture_exe, pictures, env, profile, scra
                                                                               "rb") as shot:
         if last.read() != shot.read():
             raise Failure("the recording's last frame is not the screenshot")
-    print("ok: for the user %r, window.ini in APPDATA, the F12 screenshot and the F9 recording in Pictures, no "
-          "message, and the recording replays to the screenshot" % USER_NAME)
+    print("ok: for the user %r, window.ini in APPDATA, the F12 screenshot and the F9 recording in the Pictures "
+          "folder Windows knows (moved into OneDrive), no message, and the recording replays to the screenshot"
+          % USER_NAME)
 
 
 def check_playback(program, folder, env, scratch, capture):
@@ -427,7 +594,7 @@ def check_playback(program, folder, env, scratch, capture):
         script.write("1 3\\p20;t\\x00\\x74\\p10; 5\\p30;")
     replay = [frame_hash(p) for p in capture_frames(capture, folder, scratch, "play-replay", keys_file=keys)]
     for how, arguments in (("--play", ["--play", windows_path(keys)]), ("dropped on it", [windows_path(keys)])):
-        demo = WineDemo(program, folder, env, arguments)
+        demo = WineDemo(program, folder, env, arguments, ready=False)
         try:
             until("the title to say it is live (%s)" % how,
                   lambda: demo.xdotool("getwindowname", demo.window).stdout.strip()
@@ -454,10 +621,10 @@ def check_playback(program, folder, env, scratch, capture):
     try:
         line = "spritedemo: cannot play bad.keys: unknown escape \\q"
         until("the line on standard error", lambda: open(err_path).read().replace("\r\n", "\n") == line + "\n")
-        found = lambda: run_xdotool(env, "search", "--onlyvisible", "--pid", str(process.pid), "--name", "^spritedemo")  # noqa: E731
-        box = until("the message box", found)
-        run_xdotool(env, "windowfocus", box)
-        run_xdotool(env, "key", "--window", box, "Return")
+        (box, fields), = until("the message box", lambda: boxes_of(env)).items()
+        if fields["text"] != line or fields["owner"] != "0":
+            raise Failure("a file that cannot be played: the box says %r, owned by %s" % (fields["text"], fields["owner"]))
+        press_box(env, box, "the box of a file that cannot be played")
         status = process.wait(timeout=window_test.WAIT)
         if status != 2 or os.path.exists(log):
             raise Failure("a file that cannot be played: status %d, %s" % (status, "a window opened" if os.path.exists(log) else "no window"))
@@ -473,19 +640,60 @@ def run_xdotool(env, *arguments):
     return found[0] if found else None
 
 
-def windows_of(demo):
-    """The program's windows by size: its main window and its message boxes."""
-    sizes = {}
-    for window in visible_windows(demo):
-        geometry = demo.xdotool("getwindowgeometry", window).stdout
-        if "Geometry: " in geometry:
-            sizes[window] = geometry.split("Geometry: ")[1].split()[0]
-    return sizes
+def probe_windows(env):
+    """What Windows says of each visible window titled spritedemo (the probe's
+    fields, windows_probe.cpp), keyed by X window id."""
+    done = subprocess.run([WINE, PROBE], env=env, capture_output=True, timeout=120)
+    found = {}
+    for line in done.stdout.decode("utf-8", "replace").splitlines():
+        fields = dict(field.split("=", 1) for field in line.split("\t") if "=" in field)
+        if fields.get("x11", "0") != "0":
+            found[fields["x11"]] = fields
+    return found
+
+
+def press_box(env, box, what):
+    """As a user does: the box brought to the front and its button clicked
+    (a key sent to it could also end a box shown after it). The click lands
+    on whatever window is on top at the button's place: the box must be."""
+    def gone():
+        shown = probe_windows(env)
+        if box not in shown:
+            return True
+        x, y = shown[box]["button"].split(",")
+        run_xdotool(env, "windowraise", box)
+        subprocess.run([window_test.XDOTOOL, "mousemove", x, y, "click", "1"], env=env, capture_output=True)
+        time.sleep(1)
+        return box not in probe_windows(env)
+    until("%s to go when its button is clicked" % what, gone)
+
+
+def back_to_window(demo, window):
+    """After a box, the window in the user's hands again: the pointer in it
+    gives it the keyboard (there is no window manager), and it takes keys."""
+    demo.window = window
+    demo.must("mousemove", "--window", demo.window, "100", "100")
+    demo.must("windowfocus", demo.window)
+    demo.wait_for_keys()
+
+
+def ended_with_zero(demo, case):
+    """Esc ends it with status 0 (what it said on the way is the case's own)."""
+    demo.keys(["Escape"])
+    status = demo.wait_end()
+    if status != 0:
+        raise Failure("%s, Esc ended it with status %d" % (case, status))
+
+
+def boxes_of(env):
+    return {window: fields for window, fields in probe_windows(env).items() if fields["class"] == "#32770"}
 
 
 def check_message_boxes(program, scratch, env, capture):
-    """Without its pictures the program says so in a box for each line, the
-    lines the Linux program writes to standard error, and runs on."""
+    """Without its pictures the program says so in one box, the lines the
+    Linux program writes to standard error, owned by its window, and runs
+    on; started in its own folder in full screen, the folder is named once
+    and the box stands in front of the window."""
     folder = os.path.join(scratch, "no-pictures")
     os.makedirs(folder)
     linux = subprocess.run([capture, "--keys", "\\e"], cwd=folder, capture_output=True, text=True)
@@ -496,56 +704,52 @@ def check_message_boxes(program, scratch, env, capture):
     # First the folders it looked in: this one and the program's.
     looked = "spritedemo: obj16.pcx and obj16bg.pcx are neither in %s nor in %s" % (
         windows_path(folder), windows_path(os.path.dirname(program)))
-    lines = [looked] + problems
-    demo = WineDemo(program, folder, env)
-    try:
-        dismissed = set()
-        for count in range(1, len(lines) + 1):
-            def new_box():
-                boxes = [w for w, size in windows_of(demo).items() if size != MAIN_WINDOW and w not in dismissed]
-                return boxes[0] if boxes else None
-            box = until("message box %d" % count, new_box)
-            told = until("line %d on standard error" % count,
-                         lambda: demo.stderr().replace("\r\n", "\n").splitlines()[:count] == lines[:count])
-            if not told:
-                raise Failure("standard error: %r" % demo.stderr())
-            # As a user would: the box brought to the front (a box shown
-            # before the window opens ends up under it here, where no window
-            # manager keeps a topmost box on top as Windows does), a click
-            # in it, then Return. A box mapped on a busy machine may not take
-            # them yet: again, to that box alone, until it goes, but seldom,
-            # as a Return still on its way would end the next box unseen.
-            pressed = [0.0]
+    one_box_of(program, folder, env, [looked] + problems, problems)
+    print("ok: without its pictures it shows the %d lines in one message box owned by its window, and in its "
+          "title, and runs on" % (len(problems) + 1))
 
-            def box_gone():
-                if box not in windows_of(demo):
-                    return True
-                if time.monotonic() - pressed[0] > 8:
-                    demo.xdotool("windowraise", box)
-                    placed = window_test.window_geometry(demo, box)
-                    if placed:
-                        demo.xdotool("mousemove", str(placed[0] + 5), str(placed[1] + 5), "click", "1")
-                    demo.xdotool("key", "--window", box, "Return")
-                    pressed[0] = time.monotonic()
-                return False
-            until("message box %d to go" % count, box_gone)
-            dismissed.add(box)
-        main = [w for w, size in windows_of(demo).items() if size == MAIN_WINDOW]
-        if not main:
-            raise Failure("the window went with the message boxes")
-        demo.window = main[0]
+    own = os.path.join(scratch, "own folder")
+    os.makedirs(own)
+    shutil.copy(program, own)
+    window_ini = os.path.join(profile_of(env), "AppData", "Roaming", "spritedemo", "window.ini")
+    os.makedirs(os.path.dirname(window_ini), exist_ok=True)
+    with open(window_ini, "w") as settings:
+        settings.write("[window]\nwidth = 1280\nheight = 960\nfullscreen = yes\n")
+    try:
+        one_box_of(os.path.join(own, "spritedemo.exe"), own, env,
+                   ["spritedemo: obj16.pcx and obj16bg.pcx are not in %s" % windows_path(own)] + problems, problems)
+    finally:
+        os.remove(window_ini)
+    print("ok: started in its own folder without the pictures, it names that folder once, and the box stands in "
+          "front of the window in full screen")
+
+
+def one_box_of(program, folder, env, lines, problems):
+    """The lines on standard error and in one box owned by the program's
+    window, pressed as a user does; then no other box, the window's title
+    naming the problems, and Esc ends it."""
+    demo = WineDemo(program, folder, env, ready=False)
+    try:
+        told = until("the lines on standard error",
+                     lambda: demo.stderr().replace("\r\n", "\n").splitlines() == lines)
+        if not told:
+            raise Failure("standard error: %r" % demo.stderr())
+        boxes = until("a message box", lambda: boxes_of(env))
+        (box, fields), = boxes.items()
+        main = [window for window in visible_windows(demo) if window != box]
+        if fields["text"] != " | ".join(lines) or fields["owner"] not in main:
+            raise Failure("the box says %r, owned by %s, not %r by the window %s"
+                          % (fields["text"], fields["owner"], " | ".join(lines), main))
+        press_box(env, box, "the message box")
+        time.sleep(2)
+        if boxes_of(env):
+            raise Failure("another box came: %r" % boxes_of(env))
         title = "spritedemo - " + "; ".join(line.removeprefix("spritedemo: ") for line in problems)
-        shown = demo.xdotool("getwindowname", demo.window).stdout.strip()
+        shown = demo.xdotool("getwindowname", fields["owner"]).stdout.strip()
         if shown != title:
             raise Failure("the window's title is %r, not %r" % (shown, title))
-        demo.must("mousemove", "--window", demo.window, "100", "100")
-        demo.must("windowfocus", demo.window)
-        demo.keys(["Escape"])
-        status = demo.wait_end()
-        if status != 0:
-            raise Failure("without pictures, Esc ended it with status %d" % status)
-        print("ok: without its pictures it shows each of the %d lines in a message box in turn, and in its title, and runs on"
-              % len(lines))
+        back_to_window(demo, fields["owner"])
+        ended_with_zero(demo, "without pictures")
     finally:
         demo.stop()
 
@@ -642,29 +846,97 @@ def check_imports(folder):
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 
 
-def check_resources(folder, version):
+def check_resources(folder, version, icon):
     for program in PROGRAMS:
         resources = PeFile(os.path.join(folder, program)).resources()
         groups = resources.get(RT_GROUP_ICON, [])
         if len(groups) != 1:
             raise Failure("%s has %d icons" % (program, len(groups)))
         count = struct.unpack_from("<H", groups[0], 4)[0]
-        sizes = sorted(groups[0][6 + 14 * i] or 256 for i in range(count))
-        # Each image a PNG of its size (its IHDR's width and height).
-        images = [i for i in resources.get(RT_ICON, []) if i.startswith(b"\x89PNG\r\n\x1a\n")]
-        drawn = sorted(struct.unpack_from(">II", image, 16) for image in images)
-        if sizes != ICON_SIZES or drawn != [(size, size) for size in ICON_SIZES]:
-            raise Failure("%s's icon holds %s, its PNG images %s" % (program, sizes, drawn))
+        # The group's entries: width, height, ..., then the icon's resource id.
+        entries = sorted((groups[0][6 + 14 * i] or 256, struct.unpack_from("<H", groups[0], 6 + 14 * i + 12)[0])
+                         for i in range(count))
+        if [size for size, _ in entries] != ICON_SIZES:
+            raise Failure("%s's icon holds %s" % (program, entries))
+        if sorted(resources.get(RT_ICON, [])) != sorted(icon_frames(icon)):
+            raise Failure("%s's icon images are not those of spritedemo.ico" % program)
         fields = b"".join(resources.get(RT_VERSION, [])).decode("utf-16-le", "replace")
         # Each string: its key, NUL, padding to four bytes, its value, NUL.
         for key, value in (("ProductName", "spritedemo"), ("FileVersion", version), ("ProductVersion", version)):
             if not re.search(key + "\0+" + re.escape(value) + "\0", fields):
                 raise Failure("%s's version resource lacks %s %s" % (program, key, value))
-        manifest = b"".join(resources.get(RT_MANIFEST, []))
-        if b"<activeCodePage" not in manifest or b">UTF-8</activeCodePage>" not in manifest:
-            raise Failure("%s has no manifest that sets UTF-8 as its code page" % program)
-    print("ok: every program carries the icon at %s pixels, version %s and the UTF-8 manifest"
-          % (", ".join(map(str, ICON_SIZES)), version))
+        manifest = b"".join(resources.get(RT_MANIFEST, [])).decode("utf-8")
+        for what, pattern in MANIFEST_ASKS:
+            if not re.search(pattern, manifest):
+                raise Failure("%s's manifest does not ask for %s" % (program, what))
+    print("ok: every program carries the icon at %s pixels, version %s and the manifest that asks for %s"
+          % (", ".join(map(str, ICON_SIZES)), version, ", ".join(what for what, _ in MANIFEST_ASKS)))
+
+
+def icon_frames(path):
+    """The images of an .ico file, by its directory."""
+    with open(path, "rb") as file:
+        data = file.read()
+    reserved, kind, count = struct.unpack_from("<HHH", data, 0)
+    if (reserved, kind) != (0, 1):
+        raise Failure("%s is not an icon file" % path)
+    frames = []
+    for i in range(count):
+        _, _, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        frames.append(data[offset:offset + size])
+    return frames
+
+
+def check_icon(path, pictures_folder):
+    """spritedemo.ico as Windows' own icons are: each entry 32 bits a pixel;
+    16, 32 and 48 pixels uncompressed (a BITMAPINFOHEADER of twice the
+    height, BGRA rows, the AND mask), 256 a PNG. Read by Pillow, the frames
+    are see-through exactly where the mask says so, opaque elsewhere, and
+    the 32- and 256-pixel ones are the PNG icons' pixels."""
+    with open(path, "rb") as file:
+        data = file.read()
+    frames = icon_frames(path)
+    for i, frame in enumerate(frames):
+        width, height, colours, _, planes, bits, size, _ = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        side = width or 256
+        if (width, height, colours, planes, bits) != (side % 256, side % 256, 0, 1, 32) or size != len(frame):
+            raise Failure("spritedemo.ico's entry %d: %r" % (i, (width, height, colours, planes, bits, size)))
+        if side == 256:
+            if not frame.startswith(b"\x89PNG\r\n\x1a\n") or struct.unpack_from(">II", frame, 16) != (256, 256):
+                raise Failure("spritedemo.ico's 256-pixel image is not a PNG of that size")
+            continue
+        header = struct.unpack_from("<IiiHHIIiiII", frame, 0)
+        mask_row = (side + 31) // 32 * 4
+        if header[:6] != (40, side, 2 * side, 1, 32, 0) or len(frame) != 40 + side * side * 4 + mask_row * side:
+            raise Failure("spritedemo.ico's %d-pixel image is not an uncompressed 32-bit DIB: %r (%d bytes)"
+                          % (side, header, len(frame)))
+        for y in range(side):
+            row = side - 1 - y  # rows from the bottom up
+            for x in range(side):
+                alpha = frame[40 + (row * side + x) * 4 + 3]
+                masked = frame[40 + side * side * 4 + row * mask_row + x // 8] >> (7 - x % 8) & 1
+                if (alpha, masked) not in ((255, 0), (0, 1)):
+                    raise Failure("spritedemo.ico at %d pixels, (%d, %d): alpha %d, mask %d" % (side, x, y, alpha, masked))
+    with Image.open(path) as icon:
+        sizes = sorted(icon.info["sizes"])
+        if sizes != [(size, size) for size in ICON_SIZES]:
+            raise Failure("Pillow reads spritedemo.ico's sizes as %s" % sizes)
+        for size, frame in zip(ICON_SIZES, frames):
+            icon.size = (size, size)
+            # Pillow's icon reader drops a PNG image's see-through index.
+            read = (Image.open(io.BytesIO(frame)) if size == 256 else icon).convert("RGBA")
+            alphas = set(read.getdata(3))
+            if alphas != {0, 255}:
+                raise Failure("Pillow reads spritedemo.ico at %d pixels with alphas %s" % (size, sorted(alphas)))
+            drawn = os.path.join(pictures_folder, "spritedemo-%d.png" % size)
+            if os.path.exists(drawn):
+                with Image.open(drawn) as png:
+                    expected = png.convert("RGBA")
+                clear = lambda image: [p if p[3] else (0, 0, 0, 0) for p in image.getdata()]  # noqa: E731
+                if clear(read) != clear(expected):
+                    raise Failure("spritedemo.ico at %d pixels is not %s" % (size, drawn))
+    print("ok: spritedemo.ico holds 16, 32 and 48 pixels uncompressed with their masks and 256 as PNG, each as "
+          "Pillow reads it")
 
 
 def check_licences(folder):
@@ -714,13 +986,19 @@ def unpack(zip_path, scratch):
 
 
 def main():
+    global PROBE
     native, windows, zip_path = (os.path.abspath(path) for path in sys.argv[1:4])
+    PROBE = os.path.join(windows, "spritedemo-probe.exe")
     capture = os.path.join(native, "spritedemo-capture")
     pictures = os.path.join(native, "pictures")
     scratch = tempfile.mkdtemp(prefix="spritedemo-wine-")
     server, display = window_test.start_xvfb()
     env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
     env["DISPLAY"] = display
+    # A home of the test's own, and a prefix whose folders are its own.
+    env["HOME"] = os.path.join(scratch, "home")
+    os.makedirs(env["HOME"])
+    own_profile(env)
 
     def checks():
         capture_exe = os.path.join(windows, "spritedemo-capture.exe")
@@ -732,6 +1010,7 @@ def main():
         folder = folder_with_pictures(scratch, "window", pictures)
         check_window(program, folder, env, scratch, capture)
         check_ending(program, folder, env, display)
+        check_scaled_display(program, folder, env, scratch, capture)
         check_playback(program, folder, env, scratch, capture)
         check_message_boxes(program, scratch, env, capture)
         check_pads(windows, capture, scratch, env, pictures)
@@ -741,12 +1020,15 @@ def main():
         check_imports(unpacked)
         check_licences(unpacked)
         check_readme(unpacked)
-        check_resources(unpacked, os.path.basename(zip_path).split("-")[1])
+        icon = os.path.join(native, "icons", "spritedemo.ico")
+        check_icon(icon, os.path.join(native, "icons"))
+        check_resources(unpacked, os.path.basename(zip_path).split("-")[1], icon)
         same_capture("inTheZipsFolder", ["--keys", "333t 1\\e"], capture,
                      os.path.join(unpacked, "spritedemo-capture.exe"), pictures, scratch, windows=unpacked)
         check_window(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
         print("ok: unpacked into a fresh folder, both programs work there")
         check_from_elsewhere(os.path.join(unpacked, "spritedemo.exe"), unpacked, env, scratch, capture)
+        check_without_utf8(os.path.join(unpacked, "spritedemo.exe"), pictures, env, scratch)
         check_odd_user(os.path.join(unpacked, "spritedemo.exe"), capture,
                        os.path.join(unpacked, "spritedemo-capture.exe"), pictures, env, scratch)
 

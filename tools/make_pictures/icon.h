@@ -24,15 +24,16 @@ inline constexpr int windowsIconSizes[] = {16, 32, 48, 256};
 // common colour (see-through unless at least half of its pixels are not).
 picture_file::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size);
 
-// An .ico file of PNG images (which Windows reads from Vista on), one entry
-// per (size, PNG bytes), in that order.
+// An .ico file, one entry per (size, image bytes: a PNG or a DIB with its
+// mask, both 32 bits a pixel as shown), in that order.
 std::vector<std::uint8_t> icoFile(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images);
 
 // FOLDER/spritedemo-SIZE.png for each size. On failure says why on stderr
 // and returns false.
 bool writeIcons(const std::filesystem::path& folder);
 
-// FILE as an .ico of the windowsIconSizes; on failure as writeIcons.
+// FILE as an .ico of the windowsIconSizes, uncompressed below 256 pixels and
+// PNG at 256; on failure as writeIcons.
 bool writeWindowsIcon(const std::filesystem::path& file);
 
 }  // namespace pictures

@@ -1,11 +1,17 @@
 // The Windows program's first steps, before any other static initialiser
 // (the frame buffers' can already report a failed heap request): standard
-// error goes to message boxes, a recording named on the command line is
-// handed to the window to play, and the program enters its pictures' folder.
+// error goes to message boxes, a Windows that ignores the UTF-8 code page
+// is named, a recording named on the command line is handed to the window
+// to play, and the program enters its pictures' folder. On a display scaled
+// to 125 or 200 per cent the window keeps its size in the desktop's units
+// (SDL counts in them), while the picture is drawn at the display's own
+// pixels, which the manifest makes the program see.
+#include "platform/win32/code_page.h"
 #include "platform/win32/message_boxes.h"
 #include "platform/win32/picture_folder.h"
 #include "platform/win32/play_argument.h"
 
+#include <SDL_hints.h>
 #include <windows.h>
 
 #include <shellapi.h>
@@ -62,6 +68,8 @@ struct WindowsStartup {
     WindowsStartup()
     {
         platform::showErrorOutputInMessageBoxes();
+        platform::sayWhenNotUtf8();
+        SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
         handOverRecording();
         platform::enterPictureFolder();
     }

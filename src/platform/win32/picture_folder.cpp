@@ -52,6 +52,11 @@ void enterPictureFolder()
         std::filesystem::current_path(own, failure);
         if (!failure) return;
     }
+    // Started in its own folder, it looked in one folder only.
+    if (!own.empty() && std::filesystem::equivalent(".", own, failure)) {
+        writeProblemLine("obj16.pcx and obj16bg.pcx are not in " + shown(own));
+        return;
+    }
     writeProblemLine("obj16.pcx and obj16bg.pcx are neither in " + shown(".") + " nor in " +
                      (own.empty() ? std::string("the program's folder") : shown(own)));
 }

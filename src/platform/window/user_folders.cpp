@@ -11,6 +11,13 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
+
 namespace window {
 
 namespace {
@@ -32,6 +39,19 @@ bool isFolder(const std::filesystem::path& path)
 
 #ifdef _WIN32
 std::optional<std::filesystem::path> homeFolder() { return absoluteVariable("USERPROFILE"); }
+
+// The Pictures folder as Windows and Explorer know it, wherever the user or
+// OneDrive's backup has moved it; nothing when it is not there.
+std::optional<std::filesystem::path> knownPicturesFolder()
+{
+    PWSTR name = nullptr;
+    std::optional<std::filesystem::path> folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &name)) && name) folder = name;
+    CoTaskMemFree(name);
+    return folder;
+}
+
+constexpr const char* noPicturesFolder = "Windows names no Pictures folder, and USERPROFILE is not set";
 #else
 std::optional<std::filesystem::path> homeFolder() { return absoluteVariable("HOME"); }
 
@@ -50,6 +70,8 @@ void sayOnce(const std::string& text)
     said = text;
     platform::writeProblemLine(text);
 }
+
+constexpr const char* noPicturesFolder = "no pictures folder and no home folder (HOME is not set)";
 #endif
 
 std::tm localNow()
@@ -98,7 +120,7 @@ std::optional<std::filesystem::path> picturesFolder()
 {
     auto home = homeFolder();
 #ifdef _WIN32
-    if (home && isFolder(*home / "Pictures")) return *home / "Pictures";
+    if (auto known = knownPicturesFolder(); known && isFolder(*known)) return known;
     return home;
 #else
     std::optional<std::filesystem::path> pictures = absoluteVariable("XDG_PICTURES_DIR");
@@ -151,7 +173,7 @@ std::string timedFileName(const std::tm& localTime, int sequence, const char* ex
 WrittenFile writeNewPicturesFile(const char* extension, bool numbered, const std::vector<std::uint8_t>& bytes)
 {
     std::optional<std::filesystem::path> folder = picturesFolder();
-    if (!folder) return {{}, "no pictures folder and no home folder (HOME is not set)"};
+    if (!folder) return {{}, noPicturesFolder};
     std::tm now = localNow();
     for (int sequence = numbered ? 0 : -1; sequence < 1000; ++sequence) {
         std::filesystem::path path = *folder / timedFileName(now, sequence, extension);

@@ -10,6 +10,7 @@
 #include "platform/window/colours.h"
 #include "platform/window/display_check.h"
 #include "platform/window/display_lost.h"
+#include "platform/window/drops.h"
 #include "platform/window/end_signals.h"
 #include "platform/window/geometry.h"
 #include "platform/window/frame_log.h"
@@ -145,6 +146,7 @@ void startVideo(State* s)
     std::string written = releaseStandardError(&output, failure.empty());
     if (!failure.empty()) cannotOpenWindow(withDriversOutput(failure, written, wayland));
     endWhenDisplayIsLost();
+    refuseDrops();
     watchKeyReleases();
     startGamepads();
     std::atexit(endVideo);
