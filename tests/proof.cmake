@@ -27,6 +27,13 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_play_test.py
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.PlaysBackAndShowsNotices PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Time travel: a playback opened at a frame, stepped, taken back and
+  # played on, frame for frame as the capture tool replays it; a live
+  # session taken back and recorded on.
+  add_test(NAME window.TravelsInTime
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_travel_test.py
+                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.TravelsInTime PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 # The spritedemo command in the build tree's installed layout: its command
 # line, the folder it starts the program in, and what refuses to start it.
