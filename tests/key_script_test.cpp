@@ -35,6 +35,7 @@ std::string describe(const std::vector<KeyStep>& steps)
         } else {
             out << '-';
         }
+        if (step.recordingStarts) out << " start";
         out << ']';
     }
     return out.str();
@@ -42,6 +43,7 @@ std::string describe(const std::vector<KeyStep>& steps)
 
 KeyStep key(std::uint8_t character, std::uint32_t pause = 0) { return {pause, character}; }
 KeyStep pauseOnly(std::uint32_t pause) { return {pause, std::nullopt}; }
+KeyStep recordingStart(std::uint32_t pause) { return {pause, std::nullopt, true}; }
 
 class KeyScriptParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -71,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1\\p12;", {key('1'), pauseOnly(12)}},
         ParseCase{"\\p007;3", {key('3', 7)}},
         ParseCase{"\\p4294967295;a", {key('a', 4294967295u)}},
-        ParseCase{"\\p4294967295;\\p9;a", {key('a', 4294967295u)}}));
+        ParseCase{"\\p4294967295;\\p9;a", {key('a', 4294967295u)}},
+        ParseCase{"ab\\s\\p2;c", {key('a'), key('b'), recordingStart(0), key('c', 2)}},
+        ParseCase{"a\\p3;\\s\\s", {key('a'), recordingStart(3), recordingStart(0)}}));
 
 struct BadCase {
     const char* text;
@@ -305,5 +309,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"..x.[.]", {"x.!"}}, RecordCase{"a[b]c.[.d]", {"ab!", "abc.d!"}},
                       RecordCase{"[3\x1b]", {"3E!"}}, RecordCase{"1..2..[]", {"12!"}},
                       RecordCase{"[..", {}}));
+
+// After the keys that rebuild its scene, a recording marks its own start
+// with \s, which plays as nothing; one that starts with the program has
+// nothing to rebuild and no mark.
+TEST(SessionRecordingText, MarksWhereTheRecordingStarts)
+{
+    platform::Recorder recorder;
+    platform::startRecording(&recorder);
+    platform::noteKeyRead(&recorder, 'a');
+    EXPECT_EQ(platform::stopRecording(&recorder), "a");
+    platform::notePollWithoutKey(&recorder);
+    platform::noteKeyRead(&recorder, 'b');
+    platform::startRecording(&recorder);
+    platform::notePollWithoutKey(&recorder);
+    platform::notePollWithoutKey(&recorder);
+    platform::noteKeyRead(&recorder, 'c');
+    platform::notePollWithoutKey(&recorder);
+    std::string script = platform::stopRecording(&recorder);
+    EXPECT_EQ(script, "ab\\s\\p2;c\\p1;");
+    EXPECT_EQ(playedLive(script, 0), "ab..c.!");
+}
 
 }  // namespace

@@ -50,6 +50,12 @@ std::optional<KeyStep> takeKeyByte(KeyScriptParser* parser, char byte)
         case 'x':
             parser->within = Within::hexHigh;
             return std::nullopt;
+        case 's': {
+            KeyStep start{parser->pause, std::nullopt, true};
+            parser->pause = 0;
+            parser->within = Within::text;
+            return start;
+        }
         case 'p':
             parser->within = Within::pauseNumber;
             parser->polls = 0;

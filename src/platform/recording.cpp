@@ -5,7 +5,11 @@ namespace platform {
 void startRecording(Recorder* recorder)
 {
     recorder->recording = true;
-    recorder->recorded = {writtenScript(recorder->keysSinceStart), 0};
+    std::string rebuild = writtenScript(recorder->keysSinceStart);
+    // Marked only where there is a scene to rebuild, so that a recording
+    // from the start stays readable by builds that know no \s.
+    if (!rebuild.empty()) rebuild += "\\s";
+    recorder->recorded = {std::move(rebuild), 0};
 }
 
 std::string stopRecording(Recorder* recorder)
