@@ -126,10 +126,28 @@ TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
     EXPECT_EQ(png.palette, asVector(picture_file::widenPalette(registers)));
 }
 
+// The frame's own path holds byte for byte to the plain one, for every
+// scale and whatever the encoder kept from the file before.
+TEST_P(CaptureScale, FramePngIsThePlainPngByteForByte)
+{
+    picture_file::PngEncoder encoder;
+    std::vector<std::uint8_t> frame = codedFrame(4);
+    // Rows that repeat the one above, where Up is chosen, and at the top.
+    std::copy_n(frame.begin() + 20 * W, W, frame.begin() + 21 * W);
+    std::copy_n(frame.begin(), W, frame.begin() + W);
+    for (unsigned salt : {2u, 6u}) {
+        picture_file::Palette registers = codedRegisters(salt);
+        EXPECT_TRUE(picture_file::encodeFramePng(&encoder, frame.data(), registers, GetParam()) ==
+                    picture_file::encodePng(picture_file::scaledFrame(frame.data(), registers, GetParam())))
+            << "salt " << salt;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale,
                          ::testing::Values(picture_file::PixelScale{1}, picture_file::PixelScale{2},
                                            picture_file::PixelScale{3}, picture_file::PixelScale{5, 6},
-                                           picture_file::PixelScale{1, 32}));
+                                           picture_file::PixelScale{1, 32}, picture_file::PixelScale{7, 2},
+                                           picture_file::PixelScale{8}));
 
 TEST(CapturePng, RefusesPixelsThatDoNotFillThePicture)
 {

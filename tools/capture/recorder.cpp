@@ -58,8 +58,8 @@ void openRecorder(Recorder* recorder)
 void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_file::Palette& registers)
 {
     if (recorder->pngFolder) {
-        std::vector<std::uint8_t> png =
-            picture_file::encodePng(picture_file::scaledFrame(pixels, registers, recorder->scale));
+        const std::vector<std::uint8_t>& png =
+            picture_file::encodeFramePng(&recorder->png, pixels, registers, recorder->scale);
         const std::filesystem::path name = *recorder->pngFolder / pngName(recorder->frames, recorder->nameDigits);
         picture_file::writeWholeFile(name, png.data(), png.size());
     }

@@ -6,6 +6,7 @@
 #include "platform/key_script.h"
 #include "platform/picture_file/image.h"
 #include "platform/picture_file/output_file.h"
+#include "platform/picture_file/png.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@ struct Recorder {
     // rebuild the scene of a recording.
     std::uint64_t gifFirstFrame = 0;
     bool madeFolder = false;  // the PNG folder was not there before the run
+    picture_file::PngEncoder png;
     picture_file::OutputFile gifOutput;
     GifEncoder gif;
 };
