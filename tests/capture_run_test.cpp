@@ -609,7 +609,9 @@ TEST_P(CaptureRunLongScript, PlaysInBoundedMemory)
     ASSERT_EQ(reference.status, 0) << reference.err;
 
     constexpr std::size_t pauses = std::size_t{24} << 20;  // 4 bytes each
-    std::vector<std::string> arguments = {"--idle", "4294967295", "--many-frames", "--png", "out", "--keys-file"};
+    // One thread: the frames come in order, as the names sort.
+    std::vector<std::string> arguments = {"--idle", "4294967295", "--many-frames", "--threads", "1", "--png", "out",
+                                          "--keys-file"};
     Launch launch;
     launch.freedMemoryReturned = true;
     int ends[2] = {-1, -1};
@@ -1006,6 +1008,34 @@ TEST(CaptureRunRecording, AStartPastWhatAPipeShowsAheadIsRefused)
         << outcome.err;
     EXPECT_EQ(readFile("x.gif"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(hiddenEntries("."), std::vector<std::string>{});
+}
+
+// The files are the same whatever the number of threads that encode the
+// PNG frames, and so is what a failure leaves.
+TEST(CaptureRunThreads, FilesAreTheSameForAnyNumberOfThreads)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    std::vector<std::vector<std::uint8_t>> first;
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        std::string out = std::string("out") + threads;
+        Outcome outcome = runCapture({"--keys", "3t 1 5\\p7;6 t2 4", "--idle", "40", "--scale", "2x3", "--threads",
+                                      threads, "--png", out, "--gif", out + ".gif"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        std::vector<std::vector<std::uint8_t>> files;
+        for (const std::string& name : entries(out)) files.push_back(readFile(out + "/" + name));
+        files.push_back(readFile(out + ".gif"));
+        ASSERT_EQ(files.size(), 64u + 1);
+        if (first.empty()) first = files;
+        EXPECT_TRUE(files == first);
+        Outcome failed = runCapture({"--keys", "1234\\e", "--threads", threads, "--png", "full"},
+                                    withFileSizeLimit(1000));
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.err, "spritedemo-capture: cannot write full/frame-0000.png: File too large\n");
+        EXPECT_EQ(hiddenEntries("full"), std::vector<std::string>{});
+        std::filesystem::remove_all("full");
+    }
 }
 
 }  // namespace

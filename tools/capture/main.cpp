@@ -113,6 +113,7 @@ int main(int argc, char** argv)
     recorder.pngFolder = options->pngFolder;
     recorder.gifFile = options->gifFile;
     recorder.scale = options->scale;
+    recorder.threads = options->threads;
     recorder.gifFirstFrame = gifFirstFrame;
     recorder.nameDigits = capture::frameNameDigits(counted ? capture::framesOfRun(ahead, options->idlePolls)
                                                            : ~std::uint64_t{0});

@@ -53,11 +53,18 @@ void openRecorder(Recorder* recorder)
         picture_file::openOutput(&recorder->gifOutput, *recorder->gifFile);
         startGif(&recorder->gif, recorder->scale);
     }
+    if (recorder->pngFolder && recorder->threads > 1) {
+        recorder->writers = std::make_unique<PngWriters>();
+        startWriters(recorder->writers.get(), recorder->threads, *recorder->pngFolder, recorder->scale,
+                     recorder->nameDigits);
+    }
 }
 
 void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_file::Palette& registers)
 {
-    if (recorder->pngFolder) {
+    if (recorder->writers) {
+        writeFrame(recorder->writers.get(), pixels, registers);
+    } else if (recorder->pngFolder) {
         const std::vector<std::uint8_t>& png =
             picture_file::encodeFramePng(&recorder->png, pixels, registers, recorder->scale);
         const std::filesystem::path name = *recorder->pngFolder / pngName(recorder->frames, recorder->nameDigits);
@@ -72,13 +79,18 @@ void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_f
 
 void closeRecorder(Recorder* recorder)
 {
+    if (recorder->writers) finishWriters(recorder->writers.get());
     if (!recorder->gifFile) return;
     finishGif(&recorder->gif);
     writeGifBytes(recorder);
     picture_file::commitOutput(&recorder->gifOutput);
 }
 
-void discardRecorder(Recorder* recorder) { picture_file::discardOutput(&recorder->gifOutput); }
+void discardRecorder(Recorder* recorder)
+{
+    if (recorder->writers) stopWriters(recorder->writers.get());
+    picture_file::discardOutput(&recorder->gifOutput);
+}
 
 void withdrawFrames(Recorder* recorder)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gif.h"
+#include "png_writers.h"
 #include "platform/key_script.h"
 #include "platform/picture_file/image.h"
 #include "platform/picture_file/output_file.h"
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +29,10 @@ struct Recorder {
     // rebuild the scene of a recording.
     std::uint64_t gifFirstFrame = 0;
     bool madeFolder = false;  // the PNG folder was not there before the run
+    // More than 1: the PNG frames are encoded on that many threads of their own.
+    std::size_t threads = 1;
     picture_file::PngEncoder png;
+    std::unique_ptr<PngWriters> writers;
     picture_file::OutputFile gifOutput;
     GifEncoder gif;
 };
@@ -47,7 +52,8 @@ void openRecorder(Recorder* recorder);
 void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_file::Palette& registers);
 // Ends the GIF and puts it under its name. Throws OutputError.
 void closeRecorder(Recorder* recorder);
-// After a failure: the GIF begun is removed.
+// After a failure: the PNG frames under way are finished, those not begun
+// dropped, and the GIF begun is removed.
 void discardRecorder(Recorder* recorder);
 // After a script found bad part way: the PNG frames written are removed too,
 // so that it leaves what a bad script found at once leaves, nothing.
