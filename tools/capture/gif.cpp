@@ -5,12 +5,28 @@
 #include "platform/frame_time.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace capture {
+
+// The strings giflib's encoder has in its table as it goes through an
+// image (8-bit codes: clear 256, end 257, the first string 258; the table
+// starts again once it holds 4,095), so that a pixel that may be written
+// either transparent or in its own colour can lengthen the string that the
+// encoder is matching. Either way the image shows the same.
+struct LzwStrings {
+    static constexpr std::size_t slots = 8192;  // twice the most strings
+    std::array<std::uint32_t, slots> keys{};    // string << 8 | pixel, plus 1; 0 is free
+    std::array<std::uint16_t, slots> codes{};
+    std::uint16_t next = 258;
+    int string = -1;  // the string being matched; none before the first pixel
+};
+
+void LzwStringsFree::operator()(LzwStrings* strings) const { delete strings; }
 
 using picture_file::frameHeight;
 using picture_file::frameWidth;
@@ -134,28 +150,76 @@ void putControl(GifFileType* file, std::uint64_t hundredths, std::optional<std::
     check(file, EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlSize), controlBytes));
 }
 
-// The rectangle of `pixels`, each one that equals `canvas` (when given) as
-// the transparent index, each row scaled and repeated.
+std::size_t slotOf(const LzwStrings& strings, std::uint32_t key)
+{
+    std::size_t slot = ((key >> 12) ^ key) & (LzwStrings::slots - 1);
+    while (strings.keys[slot] != 0 && strings.keys[slot] != key + 1) slot = (slot + 1) & (LzwStrings::slots - 1);
+    return slot;
+}
+
+bool extends(const LzwStrings& strings, std::uint8_t pixel)
+{
+    if (strings.string < 0) return false;
+    return strings.keys[slotOf(strings, static_cast<std::uint32_t>(strings.string) << 8 | pixel)] != 0;
+}
+
+// The encoder takes the pixel: the string goes on, or a new one is added and
+// the pixel starts the next.
+void take(LzwStrings* strings, std::uint8_t pixel)
+{
+    if (strings->string < 0) {
+        strings->string = pixel;
+        return;
+    }
+    std::uint32_t key = static_cast<std::uint32_t>(strings->string) << 8 | pixel;
+    std::size_t slot = slotOf(*strings, key);
+    if (strings->keys[slot] != 0) {
+        strings->string = strings->codes[slot];
+        return;
+    }
+    strings->string = pixel;
+    if (strings->next >= 4095) {
+        strings->keys.fill(0);
+        strings->next = 258;
+    } else {
+        strings->keys[slot] = key + 1;
+        strings->codes[slot] = strings->next++;
+    }
+}
+
+// The rectangle of `pixels`, each row scaled and repeated. Over `canvas`
+// (when given), a pixel that is the same there is written as `transparent`
+// or as itself, whichever goes on with the string being matched.
 void putPixels(GifEncoder* gif, GifFileType* file, const std::uint8_t* pixels, const Rectangle& area,
                const std::uint8_t* canvas, std::uint8_t transparent)
 {
     const picture_file::PixelScale scale = gif->scale;
+    const std::size_t width = area.width * scale.across;
     std::vector<std::uint8_t>& row = gif->row;
-    row.resize(area.width * (scale.across + 1));
-    std::uint8_t* source = row.data() + area.width * scale.across;  // the row unscaled, after the scaled one
+    row.resize(width);
+    if (canvas && !gif->strings) gif->strings.reset(new LzwStrings());
+    if (canvas) *gif->strings = LzwStrings{};
     for (std::size_t y = area.y; y < area.y + area.height; ++y) {
         const std::uint8_t* is = pixels + y * frameWidth + area.x;
-        if (canvas) {
-            const std::uint8_t* was = canvas + y * frameWidth + area.x;
-            for (std::size_t x = 0; x < area.width; ++x) source[x] = was[x] == is[x] ? transparent : is[x];
-        } else {
-            std::copy_n(is, area.width, source);
-        }
-        picture_file::scaleRow(source, area.width, scale.across, row.data());
-        // giflib masks the indices it is given in place (to the same values
-        // here), and so gets a copy.
+        const std::uint8_t* was = canvas ? canvas + y * frameWidth + area.x : nullptr;
         for (std::size_t copy = 0; copy < scale.down; ++copy) {
-            check(file, EGifPutLine(file, row.data(), static_cast<int>(area.width * scale.across)));
+            if (!was) {
+                if (copy == 0) picture_file::scaleRow(is, area.width, scale.across, row.data());
+            } else {
+                LzwStrings* strings = gif->strings.get();
+                for (std::size_t x = 0; x < width; ++x) {
+                    std::size_t at = x / scale.across;
+                    std::uint8_t pixel = is[at];
+                    if (was[at] == pixel && (extends(*strings, transparent) || !extends(*strings, pixel))) {
+                        pixel = transparent;
+                    }
+                    take(strings, pixel);
+                    row[x] = pixel;
+                }
+            }
+            // giflib masks the indices it is given in place (to the same
+            // values here).
+            check(file, EGifPutLine(file, row.data(), static_cast<int>(width)));
         }
     }
 }

@@ -23,6 +23,11 @@ struct GifFileType;
 
 namespace capture {
 
+struct LzwStrings;
+struct LzwStringsFree {
+    void operator()(LzwStrings* strings) const;
+};
+
 // Ends giflib's encoder of a GIF that will not be finished.
 struct GifFileCloser {
     void operator()(GifFileType* file) const;
@@ -42,6 +47,7 @@ struct GifEncoder {
     std::vector<std::uint8_t> heldPixels;
     std::uint64_t heldHundredths = 0;
     std::vector<std::uint8_t> row;  // scratch: one row of an image, scaled
+    std::unique_ptr<LzwStrings, LzwStringsFree> strings;  // scratch: giflib's strings, followed
     // Bytes encoded and not yet taken by the caller.
     std::vector<std::uint8_t> out;
     // giflib's encoder, which writes into out; null once finished.
