@@ -11,7 +11,7 @@ The frames go to a folder in /dev/shm, so that the disk does not time them.
 Prints one line per measure; exits 1 when files differ between thread counts
 or the GIFs do not show the same. gifsicle is a peer here only (Debian's
 package), never something the build needs."""
-import filecmp
+import hashlib
 import os
 import shutil
 import statistics
@@ -31,12 +31,10 @@ def run(tool, pictures, *arguments):
     return time.monotonic() - started
 
 
-def same_folders(first, second):
-    names = sorted(os.listdir(first))
-    if names != sorted(os.listdir(second)):
-        return False
-    _, mismatch, errors = filecmp.cmpfiles(first, second, names, shallow=False)
-    return not mismatch and not errors
+def digests(folder):
+    """Each file's name and SHA-256."""
+    return {name: hashlib.sha256(open(os.path.join(folder, name), "rb").read()).digest()
+            for name in os.listdir(folder)}
 
 
 def hundredths(path):
@@ -66,8 +64,9 @@ def main():
                     times.append(run(tool, pictures, "--scale", scale, "--threads", str(threads), "--png", out))
                 wall = statistics.median(times)
                 single = single or wall
-                same = reference is None or same_folders(reference, out)
-                reference = reference or out
+                files = digests(out)
+                same = reference is None or files == reference
+                reference = reference or files
                 failed |= not same
                 print("scale %s, %d thread%s: %.3f s wall for 1,021 PNG files (median of %d), %.2f times faster "
                       "than 1 thread; files %s" % (scale, threads, "" if threads == 1 else "s", wall, rounds,

@@ -291,17 +291,23 @@ void PrintTo(const ChangedPixels& c, std::ostream* out) { *out << c.name; }
 
 class CaptureGifChange : public ::testing::TestWithParam<ChangedPixels> {};
 
-TEST_P(CaptureGifChange, StoresTheRectangleOfTheChange)
+// Two frames in one palette, written and read back.
+DecodedGif gifOfTwoFrames(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
 {
-    const ChangedPixels& c = GetParam();
-    std::vector<std::uint8_t> before = codedFrame(0), after = before;
-    for (auto [x, y] : c.pixels) after[y * W + x] ^= 0x80;
     capture::GifEncoder encoder;
     capture::startGif(&encoder, 1);
     capture::addGifFrame(&encoder, before.data(), codedRegisters(0));
     capture::addGifFrame(&encoder, after.data(), codedRegisters(0));
     capture::finishGif(&encoder);
-    DecodedGif gif = decodeGif(encoder.out);
+    return decodeGif(encoder.out);
+}
+
+TEST_P(CaptureGifChange, StoresTheRectangleOfTheChange)
+{
+    const ChangedPixels& c = GetParam();
+    std::vector<std::uint8_t> before = codedFrame(0), after = before;
+    for (auto [x, y] : c.pixels) after[y * W + x] ^= 0x80;
+    DecodedGif gif = gifOfTwoFrames(before, after);
     ASSERT_EQ(gif.fault, "");
     if (c.pixels.empty()) {  // the same frame again: the first one stays for both
         ASSERT_EQ(gif.frames.size(), 1u);
@@ -330,12 +336,7 @@ TEST(CaptureGifChange, TransparentOnlyInAFreeIndex)
         for (std::size_t i = 0; i < 256; ++i) after[10 * W + i] = static_cast<std::uint8_t>(i == 7 ? 0 : i);
         before[11 * W + 300] = 8;
         after[11 * W + 300] = everyIndex ? 7 : 9;
-        capture::GifEncoder encoder;
-        capture::startGif(&encoder, 1);
-        capture::addGifFrame(&encoder, before.data(), codedRegisters(0));
-        capture::addGifFrame(&encoder, after.data(), codedRegisters(0));
-        capture::finishGif(&encoder);
-        DecodedGif gif = decodeGif(encoder.out);
+        DecodedGif gif = gifOfTwoFrames(before, after);
         ASSERT_EQ(gif.fault, "");
         ASSERT_EQ(gif.frames.size(), 2u);
         EXPECT_EQ(gif.frames[1].canvas.indices, after) << everyIndex;
