@@ -521,7 +521,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, CaptureUsageError,
                                            BadArguments{{"--keys-file", ""}},
                                            BadArguments{{"--threads", "0"}}, BadArguments{{"--threads", "65"}},
                                            BadArguments{{"--threads", "two"}}, BadArguments{{"--threads"}},
-                                           BadArguments{{"--many-frames", "--many-frames"}}));
+                                           BadArguments{{"--many-frames", "--many-frames"}},
+                                           BadArguments{{"--many-frames=yes"}}));
 
 TEST(CaptureRecorder, NamesFramesInOrder)
 {

@@ -71,6 +71,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             options.help = true;
             continue;
         }
+        if (name.starts_with("--many-frames=")) return fail("--many-frames takes no value");
         if (name == "--many-frames") {
             if (!given.insert(name).second) return fail("--many-frames is given twice");
             options.manyFrames = true;
