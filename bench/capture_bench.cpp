@@ -13,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,59 @@ void pngOfAll(benchmark::State& state, picture_file::PixelScale scale, picture_f
     png(state, demoFrames(), scale, compression);
 }
 
+// A frame's PNG as the capture tool makes it now: from the 320 x 200 frame,
+// scaled as it is encoded, into an encoder that keeps its memory.
+void pngOfFrames(benchmark::State& state, picture_file::PixelScale scale)
+{
+    const auto& frames = demoFrames();
+    if (frames.empty()) return state.SkipWithError("no frames");
+    picture_file::PngEncoder encoder;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& frame : frames) {
+            bytes += picture_file::encodeFramePng(&encoder, frame.pixels.data(), frame.palette, scale).size();
+        }
+    }
+    perFrame(state, bytes, frames.size());
+}
+
+// The floor of a PNG of the frame: its bytes as the file holds them, copied
+// whole, and deflated at zlib's fastest level in one call, by a stream kept
+// from frame to frame.
+void pngFloor(benchmark::State& state, picture_file::PixelScale scale)
+{
+    const auto& frames = demoFrames();
+    if (frames.empty()) return state.SkipWithError("no frames");
+    std::vector<picture_file::IndexedImage> images;
+    for (const auto& frame : frames) images.push_back(picture_file::scaledFrame(frame.pixels.data(), frame.palette, scale));
+    std::vector<std::uint8_t> copy(images[0].pixels.size());
+    std::vector<std::uint8_t> out(compressBound(static_cast<uLong>(copy.size())));
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& image : images) {
+            std::memcpy(copy.data(), image.pixels.data(), copy.size());
+            deflateReset(&stream);
+            stream.next_in = copy.data();
+            stream.avail_in = static_cast<uInt>(copy.size());
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, Z_FINISH);
+            bytes += out.size() - stream.avail_out;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    deflateEnd(&stream);
+    perFrame(state, bytes, images.size());
+}
+
+BENCHMARK_CAPTURE(pngOfFrames, 1x1, picture_file::PixelScale(1))->Name("png/frame/1x1");
+BENCHMARK_CAPTURE(pngOfFrames, 5x6, picture_file::PixelScale(5, 6))->Name("png/frame/5x6");
+BENCHMARK_CAPTURE(pngFloor, 1x1, picture_file::PixelScale(1))->Name("png/floor/1x1");
+BENCHMARK_CAPTURE(pngFloor, 5x6, picture_file::PixelScale(5, 6))->Name("png/floor/5x6");
 BENCHMARK_CAPTURE(pngOfAll, 1x1, picture_file::PixelScale(1), picture_file::filePng)->Name("png/in_use/1x1");
 BENCHMARK_CAPTURE(pngOfAll, 1x1, picture_file::PixelScale(1), levelNineUnfiltered)->Name("png/level9_unfiltered/1x1");
 BENCHMARK_CAPTURE(pngOfAll, 5x6, picture_file::PixelScale(5, 6), picture_file::filePng)->Name("png/in_use/5x6");

@@ -3,8 +3,8 @@
 bench/capture_bench.cpp): each file written twice, at 1 x 1 and at 5 x 6,
 compared byte for byte; then every PNG frame and every GIF frame decoded by
 Pillow, which shares no code with libspng or with our GIF encoder, and the
-two compared pixel for pixel in RGB, the GIF's changed rectangles laid over
-the frames before them as a viewer does.
+two compared pixel for pixel in RGB for each hundredth of a second, the
+GIF's changed rectangles laid over the frames before them as a viewer does.
 
     bench-capture-files.py SPRITEDEMO_CAPTURE PICTURES_FOLDER
 
@@ -54,14 +54,19 @@ def main():
             for name in names:
                 with Image.open(os.path.join(png_a, name)) as picture:
                     png_frames.append(picture.convert("RGB").tobytes())
+            # Each frame for its hundredths of a second at 70 frames a second
+            # (platform/frame_time.h); the GIF holds a repeated frame once, longer.
+            png_frames = [picture for n, picture in enumerate(png_frames)
+                          for _ in range((n + 1) * 100 // 70 - n * 100 // 70)]
             with Image.open(gif_a) as animation:
-                gif_frames = [frame.convert("RGB").tobytes() for frame in ImageSequence.Iterator(animation)]
+                gif_frames = [frame.convert("RGB").tobytes() for frame in ImageSequence.Iterator(animation)
+                              for _ in range(frame.info.get("duration", 0) // 10)]
             differing = sum(1 for p, g in zip(png_frames, gif_frames) if p != g)
-            counts_agree = len(png_frames) == len(gif_frames) == frames
+            counts_agree = len(png_frames) == len(gif_frames) == frames * 100 // 70
             ok = pngs_same and gifs_same and counts_agree and differing == 0
             failed |= not ok
-            print("scale %s: %d frames; PNG files of the two runs %s, GIF files %s; decoded, %d PNG and %d GIF "
-                  "frames, %d differing in RGB: %s" %
+            print("scale %s: %d frames; PNG files of the two runs %s, GIF files %s; decoded, %d hundredths of PNG and "
+                  "%d of GIF frames, %d differing in RGB: %s" %
                   (scale, frames, "identical" if pngs_same else "DIFFERENT", "identical" if gifs_same else "DIFFERENT",
                    len(png_frames), len(gif_frames), differing, "ok" if ok else "FAILED"))
     return 1 if failed else 0

@@ -1,7 +1,10 @@
 // The built spritedemo-capture, run as a user runs it, in a folder of
 // pictures made for the test. Its files are held against the frames of the
 // same run made in this process.
+#include "frame_count.h"
+#include "platform/key_script.h"
 #include "platform/picture_file/image.h"
+#include "platform/recording.h"
 #include "support/demo_run.h"
 #include "support/picture_files.h"
 
@@ -156,10 +159,6 @@ TEST_P(CaptureRun, FilesHoldEveryShownFrame)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("out")) ++files;
     EXPECT_EQ(files, expected.frames.size());
 
-    DecodedGif gif = decodeGif(readFile("run.gif"));
-    ASSERT_EQ(gif.fault, "");
-    EXPECT_TRUE(gif.loops);
-    ASSERT_EQ(gif.frames.size(), expected.frames.size());
     for (std::size_t i = 0; i < expected.frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         const headless::ShownFrame& shown = expected.frames[i];
@@ -170,9 +169,19 @@ TEST_P(CaptureRun, FilesHoldEveryShownFrame)
         EXPECT_EQ(png.width, 320 * c.scale);
         EXPECT_TRUE(sameScaled(png.indices, shown.pixels, c.scale));
         EXPECT_EQ(png.palette, widened(shown.palette));
-        EXPECT_TRUE(sameScaled(gif.frames[i].canvas.indices, shown.pixels, c.scale));
-        EXPECT_EQ(gif.frames[i].canvas.palette, widened(shown.palette));
-        EXPECT_EQ(gif.frames[i].delay, 2);
+    }
+    // The GIF shows each frame for its time at 70 frames a second.
+    DecodedGif gif = decodeGif(readFile("run.gif"));
+    ASSERT_EQ(gif.fault, "");
+    EXPECT_TRUE(gif.loops);
+    std::vector<const DecodedGifFrame*> seen = hundredthsShown(gif);
+    std::vector<std::size_t> given = framesInHundredths(expected.frames.size());
+    ASSERT_EQ(seen.size(), given.size());
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+        SCOPED_TRACE("hundredth " + std::to_string(t) + ", frame " + std::to_string(given[t]));
+        const headless::ShownFrame& shown = expected.frames[given[t]];
+        EXPECT_TRUE(sameScaled(seen[t]->canvas.indices, shown.pixels, c.scale));
+        EXPECT_EQ(seen[t]->canvas.palette, widened(shown.palette));
     }
 
     // Grounded apart from the program: the first frame shows the sheet's
@@ -600,7 +609,9 @@ TEST_P(CaptureRunLongScript, PlaysInBoundedMemory)
     ASSERT_EQ(reference.status, 0) << reference.err;
 
     constexpr std::size_t pauses = std::size_t{24} << 20;  // 4 bytes each
-    std::vector<std::string> arguments = {"--idle", "4294967295", "--png", "out", "--keys-file"};
+    // One thread: the frames come in order, as the names sort.
+    std::vector<std::string> arguments = {"--idle", "4294967295", "--many-frames", "--threads", "1", "--png", "out",
+                                          "--keys-file"};
     Launch launch;
     launch.freedMemoryReturned = true;
     int ends[2] = {-1, -1};
@@ -803,7 +814,7 @@ TEST_P(CaptureRunSignal, LeavesNoTemporaryFileAndEndsByTheSignal)
 {
     ScratchFolder folder;
     writePictures(markedSheet(), gradientBackground());
-    pid_t child = startCapture({"--idle", "4294967295", "--gif", "x.gif", "--png", "out"});
+    pid_t child = startCapture({"--idle", "4294967295", "--many-frames", "--gif", "x.gif", "--png", "out"});
     for (int waited = 0; waited < 600 && framesWritten("out") < 3; ++waited) usleep(50000);
     EXPECT_GE(framesWritten("out"), 3u);
     kill(child, GetParam());
@@ -817,5 +828,214 @@ TEST_P(CaptureRunSignal, LeavesNoTemporaryFileAndEndsByTheSignal)
 
 INSTANTIATE_TEST_SUITE_P(Signals, CaptureRunSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The frames counted from a script before it plays are the frames the
+// program shows when it plays it.
+TEST(CaptureFrameCount, IsWhatTheRunShows)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    struct Case {
+        const char* keys;
+        std::uint32_t idle;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"", 5}, Case{"1", 0}, Case{" ", 2}, Case{"  t ", 0}, Case{"1\\p3;", 1},
+                          Case{"\\e", 4}, Case{"12\\e34", 3}, Case{" \\e", 0}, Case{"\\p2;\\x03  ", 7},
+                          Case{"ab\\s\\p4; c", 2}, Case{"\\x00\\x1b1", 0}, Case{"\\p5;\\s\\p5;", 0}}) {
+        std::string why;
+        auto steps = platform::parseKeyScript(c.keys, &why);
+        ASSERT_TRUE(steps) << why;
+        headless::Session session;
+        session.idlePolls = c.idle;
+        DemoRun run = runDemo(c.keys, session);
+        EXPECT_EQ(capture::framesOfRun(capture::countSteps(*steps), c.idle), run.frames.size())
+            << "keys \"" << c.keys << "\" idle " << c.idle;
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* line;  // all of standard error, after "spritedemo-capture: "
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class CaptureRunRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+// More than a million frames into files is refused at once, in one line,
+// with nothing written; --many-frames lets the run go on.
+TEST_P(CaptureRunRefusal, SaysSoInOneLineAndWritesNothing)
+{
+    const RefusalCase& c = GetParam();
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    folder.write("x.gif", {'o', 'l', 'd'});
+    Outcome outcome = runCapture(c.arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, std::string("spritedemo-capture: ") + c.line + "\n");
+    EXPECT_FALSE(std::filesystem::exists("out"));
+    EXPECT_EQ(readFile("x.gif"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(hiddenEntries("."), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CaptureRunRefusal,
+    ::testing::Values(
+        RefusalCase{"longPause", {"--keys", "1\\p4294967295;", "--png", "out"},
+                    "the keys show 4,294,967,297 frames, more than 1,000,000 into files: --many-frames writes them all"},
+        RefusalCase{"idlePolls", {"--idle", "1000000", "--gif", "x.gif"},
+                    "the keys show 1,000,001 frames, more than 1,000,000 into files: --many-frames writes them all"},
+        // Every frame is a PNG, the rebuild of a recording's scene too.
+        RefusalCase{"pngOfARecording", {"--keys", "ab\\s\\p999999;", "--png", "out", "--gif", "x.gif"},
+                    "the keys show 1,000,002 frames, more than 1,000,000 into files: --many-frames writes them all"},
+        RefusalCase{"gifOfARecording", {"--keys", "ab\\s\\p1000000;", "--gif", "x.gif"},
+                    "the keys show 1,000,001 frames, more than 1,000,000 into files: --many-frames writes them all"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same line, with "at least", for a pipe too long to read ahead: found
+// as it plays, before the frames past the million, and what was written goes.
+TEST(CaptureRunRefusalLate, APipeOfTooManyFramesLeavesNothing)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    int ends[2];
+    pid_t writer = startScriptWriter(ends, std::size_t{1} << 19, "t \\p1000000;");  // 2 MB
+    ASSERT_GT(writer, 0);
+    Launch launch;
+    launch.inputDescriptor = ends[0];
+    pid_t child = startCapture({"--keys-file", "-", "--png", "out"}, launch);
+    close(ends[0]);
+    close(ends[1]);
+    Outcome outcome = finishCapture(child);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "spritedemo-capture: the keys show at least 1,000,004 frames, more than 1,000,000 into "
+                           "files: --many-frames writes them all\n");
+    EXPECT_FALSE(std::filesystem::exists("out"));
+}
+
+// With --many-frames the run goes on past the million; without files it is
+// never refused.
+TEST(CaptureRunRefusal, ManyFramesWhenAsked)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--keys", "1\\p4294967295;", "--png", "out", "--many-frames"},
+          std::vector<std::string>{"--keys", "1\\p4294967295;"}}) {
+        std::filesystem::create_directory("out");
+        pid_t child = startCapture(arguments);
+        bool files = arguments.size() > 2;
+        for (int waited = 0; waited < 600 && files && framesWritten("out") < 3; ++waited) usleep(50000);
+        if (!files) usleep(300000);
+        kill(child, SIGTERM);
+        int signal = 0;
+        Outcome outcome = finishCapture(child, &signal);
+        EXPECT_EQ(signal, SIGTERM) << "status " << outcome.status << ": " << outcome.err;
+        if (files) {
+            EXPECT_GE(framesWritten("out"), 3u);
+        }
+        std::filesystem::remove_all("out");
+    }
+}
+
+// A recording made as the window and the page make it: the keys before F9
+// rebuild the scene unseen, and the GIF starts at the frame on the screen
+// when the recording started, at 70 frames a second from there.
+TEST(CaptureRunRecording, TheGifStartsWhereTheRecordingStarts)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    platform::Recorder recorder;
+    for (char key : std::string("1 3")) platform::noteKeyRead(&recorder, static_cast<std::uint8_t>(key));
+    platform::startRecording(&recorder);
+    for (char seen : std::string("..4.t...  ..")) {
+        if (seen == '.') {
+            platform::notePollWithoutKey(&recorder);
+        } else {
+            platform::noteKeyRead(&recorder, static_cast<std::uint8_t>(seen));
+        }
+    }
+    std::string script = platform::stopRecording(&recorder);
+    ASSERT_EQ(script.rfind("\\v2;1 3\\s", 0), 0u) << script;
+    folder.write("session.keys", std::vector<std::uint8_t>(script.begin(), script.end()));
+    Outcome outcome = runCapture({"--keys-file", "session.keys", "--png", "out", "--gif", "session.gif"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    DemoRun rebuilt = runDemo("1 3");  // its last frame: the scene when the recording started
+    DemoRun run = runDemo(script);
+    const std::size_t start = rebuilt.frames.size() - 1;
+    ASSERT_EQ(start, 4u);  // 1, Space and its flash, 3
+    EXPECT_EQ(run.frames[start].pixels, rebuilt.frames.back().pixels);
+    EXPECT_EQ(outcome.out, std::to_string(run.frames.size()) + " frames\n");
+
+    DecodedGif gif = decodeGif(readFile("session.gif"));
+    ASSERT_EQ(gif.fault, "");
+    std::vector<const DecodedGifFrame*> seen = hundredthsShown(gif);
+    std::vector<std::size_t> given = framesInHundredths(run.frames.size() - start);
+    ASSERT_EQ(seen.size(), given.size());
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+        SCOPED_TRACE("hundredth " + std::to_string(t));
+        const headless::ShownFrame& shown = run.frames[start + given[t]];
+        EXPECT_TRUE(sameScaled(seen[t]->canvas.indices, shown.pixels, 1));
+        EXPECT_EQ(seen[t]->canvas.palette, widened(shown.palette));
+    }
+    // The PNG frames are every frame, the rebuild's too.
+    EXPECT_EQ(framesWritten("out"), run.frames.size());
+}
+
+// Past what is read ahead of a pipe, the start of a recording comes too
+// late for the frames already in the GIF: refused, and nothing left.
+TEST(CaptureRunRecording, AStartPastWhatAPipeShowsAheadIsRefused)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    folder.write("x.gif", {'o', 'l', 'd'});
+    int ends[2];
+    pid_t writer = startScriptWriter(ends, std::size_t{1} << 19, "\\st 4");  // 2 MB before the \s
+    ASSERT_GT(writer, 0);
+    Launch launch;
+    launch.inputDescriptor = ends[0];
+    pid_t child = startCapture({"--keys-file", "-", "--gif", "x.gif"}, launch);
+    close(ends[0]);
+    close(ends[1]);
+    Outcome outcome = finishCapture(child);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("the recording starts (\\s) past the first MiB of a pipe"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(readFile("x.gif"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(hiddenEntries("."), std::vector<std::string>{});
+}
+
+// The files are the same whatever the number of threads that encode the
+// PNG frames, and so is what a failure leaves.
+TEST(CaptureRunThreads, FilesAreTheSameForAnyNumberOfThreads)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    std::vector<std::vector<std::uint8_t>> first;
+    for (const char* threads : {"1", "2", "3", "8"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        std::string out = std::string("out") + threads;
+        Outcome outcome = runCapture({"--keys", "3t 1 5\\p7;6 t2 4", "--idle", "40", "--scale", "2x3", "--threads",
+                                      threads, "--png", out, "--gif", out + ".gif"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        std::vector<std::vector<std::uint8_t>> files;
+        for (const std::string& name : entries(out)) files.push_back(readFile(out + "/" + name));
+        files.push_back(readFile(out + ".gif"));
+        ASSERT_EQ(files.size(), 64u + 1);
+        if (first.empty()) first = files;
+        EXPECT_TRUE(files == first);
+        Outcome failed = runCapture({"--keys", "1234\\e", "--threads", threads, "--png", "full"},
+                                    withFileSizeLimit(1000));
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.err, "spritedemo-capture: cannot write full/frame-0000.png: File too large\n");
+        EXPECT_EQ(hiddenEntries("full"), std::vector<std::string>{});
+        std::filesystem::remove_all("full");
+    }
+}
 
 }  // namespace

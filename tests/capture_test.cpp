@@ -1,8 +1,10 @@
 // The capture tool's files, read back with libspng and giflib: PNG and GIF
 // indices, palettes, scale, GIF timing and looping; and its command line.
+#include "frame_count.h"
 #include "gif.h"
 #include "options.h"
 #include "platform/picture_file/image.h"
+#include "platform/frame_time.h"
 #include "platform/picture_file/png.h"
 #include "recorder.h"
 #include "support/picture_files.h"
@@ -124,10 +126,28 @@ TEST_P(CaptureScale, PngHoldsIndicesAndWidenedPalette)
     EXPECT_EQ(png.palette, asVector(picture_file::widenPalette(registers)));
 }
 
+// The frame's own path holds byte for byte to the plain one, for every
+// scale and whatever the encoder kept from the file before.
+TEST_P(CaptureScale, FramePngIsThePlainPngByteForByte)
+{
+    picture_file::PngEncoder encoder;
+    std::vector<std::uint8_t> frame = codedFrame(4);
+    // Rows that repeat the one above, where Up is chosen, and at the top.
+    std::copy_n(frame.begin() + 20 * W, W, frame.begin() + 21 * W);
+    std::copy_n(frame.begin(), W, frame.begin() + W);
+    for (unsigned salt : {2u, 6u}) {
+        picture_file::Palette registers = codedRegisters(salt);
+        EXPECT_TRUE(picture_file::encodeFramePng(&encoder, frame.data(), registers, GetParam()) ==
+                    picture_file::encodePng(picture_file::scaledFrame(frame.data(), registers, GetParam())))
+            << "salt " << salt;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale,
                          ::testing::Values(picture_file::PixelScale{1}, picture_file::PixelScale{2},
                                            picture_file::PixelScale{3}, picture_file::PixelScale{5, 6},
-                                           picture_file::PixelScale{1, 32}));
+                                           picture_file::PixelScale{1, 32}, picture_file::PixelScale{7, 2},
+                                           picture_file::PixelScale{8}));
 
 TEST(CapturePng, RefusesPixelsThatDoNotFillThePicture)
 {
@@ -168,6 +188,20 @@ std::vector<std::uint8_t> coloursOf(const std::vector<std::uint8_t>& indices, co
     return colours;
 }
 
+TEST(CaptureGifTime, SeventyFramesASecondInHundredths)
+{
+    const std::uint64_t first[] = {1, 1, 2, 1, 2, 1, 2, 1, 1, 2, 1, 2, 1, 2};
+    for (std::size_t i = 0; i < std::size(first); ++i) EXPECT_EQ(platform::frameHundredths(i), first[i]) << i;
+    EXPECT_EQ(platform::frameStart(10), 14u);
+    EXPECT_EQ(platform::frameStart(70), 100u);
+    // Never a hundredth from the time run, however long the run.
+    for (std::uint64_t frame : {std::uint64_t{1}, std::uint64_t{69}, std::uint64_t{12345}, std::uint64_t{1} << 40}) {
+        std::uint64_t exact = frame * 100 / 70;
+        EXPECT_EQ(platform::frameStart(frame), exact);
+        EXPECT_EQ(platform::frameStart(frame + 70) - platform::frameStart(frame), 100u);
+    }
+}
+
 class CaptureGif : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(CaptureGif, EveryFrameWithItsOwnPalette)
@@ -175,7 +209,7 @@ TEST_P(CaptureGif, EveryFrameWithItsOwnPalette)
     const std::vector<GifStep> steps = {
         {0, 0, 0},   // first frame: the global table
         {1, 0, 10},  // some rows change, same palette
-        {1, 0, 10},  // nothing changes
+        {1, 0, 10},  // nothing changes: the one before stays longer
         {2, 7, 0},   // new palette
         {3, 7, 1},   // a change under the new palette
         {3, 0, 0},   // back to the first palette
@@ -194,17 +228,53 @@ TEST_P(CaptureGif, EveryFrameWithItsOwnPalette)
     EXPECT_EQ(gif.width, W * GetParam());
     EXPECT_EQ(gif.height, H * GetParam());
     EXPECT_TRUE(gif.loops);
-    ASSERT_EQ(gif.frames.size(), steps.size());
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        SCOPED_TRACE("frame " + std::to_string(i));
-        const DecodedGifFrame& frame = gif.frames[i];
-        EXPECT_EQ(frame.delay, 2);
+    EXPECT_EQ(gif.frames.size(), steps.size() - 1);
+    std::vector<std::uint8_t> global = asVector(picture_file::widenPalette(codedRegisters(steps[0].paletteSalt)));
+    for (const DecodedGifFrame& frame : gif.frames) {
         EXPECT_EQ(frame.disposal, 1);
-        EXPECT_EQ(frame.localTable, steps[i].paletteSalt != steps[0].paletteSalt);
-        EXPECT_EQ(frame.canvas.palette, asVector(picture_file::widenPalette(codedRegisters(steps[i].paletteSalt))));
-        expectScaledCopy(frame.canvas.indices, frame.canvas.width, frame.canvas.height, frames[i], GetParam());
+        EXPECT_EQ(frame.localTable, frame.canvas.palette != global);
         EXPECT_TRUE(frame.colours == coloursOf(frame.canvas.indices, frame.canvas.palette));
     }
+    std::vector<const DecodedGifFrame*> shown = hundredthsShown(gif);
+    std::vector<std::size_t> given = framesInHundredths(steps.size());
+    ASSERT_EQ(shown.size(), given.size());
+    for (std::size_t t = 0; t < shown.size(); ++t) {
+        SCOPED_TRACE("hundredth " + std::to_string(t) + ", frame " + std::to_string(given[t]));
+        const GifStep& step = steps[given[t]];
+        EXPECT_EQ(shown[t]->canvas.palette, asVector(picture_file::widenPalette(codedRegisters(step.paletteSalt))));
+        expectScaledCopy(shown[t]->canvas.indices, shown[t]->canvas.width, shown[t]->canvas.height, frames[given[t]],
+                         GetParam());
+    }
+}
+
+// A long stillness is one image, held as long as its frames were shown,
+// in as many images as 16 bits of hundredths need.
+TEST(CaptureGif, RepeatedFramesAddTheirTime)
+{
+    std::vector<std::uint8_t> still = codedFrame(0), moved = codedFrame(0);
+    moved[5 * W + 9] ^= 1;
+    struct Case {
+        std::size_t stillFrames;
+        std::vector<std::uint16_t> delays;  // of the images
+    };
+    const std::uint64_t longest = platform::frameStart(45876);  // 65537 hundredths
+    for (const Case& c : {Case{1, {1, 1}}, Case{3, {4, 1}}, Case{70, {100, 1}},
+                          Case{45876, {65535, 2, 1}}}) {
+        capture::GifEncoder encoder;
+        capture::startGif(&encoder, 1);
+        for (std::size_t i = 0; i < c.stillFrames; ++i) capture::addGifFrame(&encoder, still.data(), codedRegisters(0));
+        capture::addGifFrame(&encoder, moved.data(), codedRegisters(0));
+        capture::finishGif(&encoder);
+        DecodedGif gif = decodeGif(encoder.out);
+        ASSERT_EQ(gif.fault, "");
+        std::vector<std::uint16_t> delays;
+        for (const DecodedGifFrame& frame : gif.frames) delays.push_back(frame.delay);
+        EXPECT_EQ(delays, c.delays) << c.stillFrames << " still frames";
+        ASSERT_GE(gif.frames.size(), 2u);
+        for (std::size_t i = 0; i + 1 < gif.frames.size(); ++i) EXPECT_TRUE(gif.frames[i].canvas.indices == still) << i;
+        EXPECT_TRUE(gif.frames.back().canvas.indices == moved);
+    }
+    EXPECT_EQ(longest, 65537u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CaptureGif, ::testing::Values(1, 2));
@@ -221,18 +291,29 @@ void PrintTo(const ChangedPixels& c, std::ostream* out) { *out << c.name; }
 
 class CaptureGifChange : public ::testing::TestWithParam<ChangedPixels> {};
 
-TEST_P(CaptureGifChange, StoresTheRectangleOfTheChange)
+// Two frames in one palette, written and read back.
+DecodedGif gifOfTwoFrames(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
 {
-    const ChangedPixels& c = GetParam();
-    std::vector<std::uint8_t> before = codedFrame(0), after = before;
-    for (auto [x, y] : c.pixels) after[y * W + x] ^= 0x80;
     capture::GifEncoder encoder;
     capture::startGif(&encoder, 1);
     capture::addGifFrame(&encoder, before.data(), codedRegisters(0));
     capture::addGifFrame(&encoder, after.data(), codedRegisters(0));
     capture::finishGif(&encoder);
-    DecodedGif gif = decodeGif(encoder.out);
+    return decodeGif(encoder.out);
+}
+
+TEST_P(CaptureGifChange, StoresTheRectangleOfTheChange)
+{
+    const ChangedPixels& c = GetParam();
+    std::vector<std::uint8_t> before = codedFrame(0), after = before;
+    for (auto [x, y] : c.pixels) after[y * W + x] ^= 0x80;
+    DecodedGif gif = gifOfTwoFrames(before, after);
     ASSERT_EQ(gif.fault, "");
+    if (c.pixels.empty()) {  // the same frame again: the first one stays for both
+        ASSERT_EQ(gif.frames.size(), 1u);
+        EXPECT_EQ(gif.frames[0].delay, 2);
+        return;
+    }
     ASSERT_EQ(gif.frames.size(), 2u);
     const DecodedGifFrame& frame = gif.frames[1];
     EXPECT_EQ(frame.canvas.indices, after);
@@ -240,6 +321,27 @@ TEST_P(CaptureGifChange, StoresTheRectangleOfTheChange)
     EXPECT_EQ(frame.top, c.top);
     EXPECT_EQ(frame.width, c.width);
     EXPECT_EQ(frame.height, c.height);
+    // Inside the rectangle, what did not change is left to show through.
+    EXPECT_EQ(frame.transparent >= 0, c.width * c.height > c.pixels.size());
+}
+
+// The pixels that did not change are transparent in an index that no pixel
+// that changed takes; where the change takes all 256, none is.
+TEST(CaptureGifChange, TransparentOnlyInAFreeIndex)
+{
+    // Row 10 changes to every index but 7; one pixel of row 11 changes too,
+    // so the rest of row 11 is in the rectangle unchanged.
+    for (bool everyIndex : {false, true}) {
+        std::vector<std::uint8_t> before(W * H, 7), after = before;
+        for (std::size_t i = 0; i < 256; ++i) after[10 * W + i] = static_cast<std::uint8_t>(i == 7 ? 0 : i);
+        before[11 * W + 300] = 8;
+        after[11 * W + 300] = everyIndex ? 7 : 9;
+        DecodedGif gif = gifOfTwoFrames(before, after);
+        ASSERT_EQ(gif.fault, "");
+        ASSERT_EQ(gif.frames.size(), 2u);
+        EXPECT_EQ(gif.frames[1].canvas.indices, after) << everyIndex;
+        EXPECT_EQ(gif.frames[1].transparent, everyIndex ? -1 : 7) << everyIndex;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,6 +434,8 @@ struct GoodArguments {
     const char* png;
     const char* gif;
     picture_file::PixelScale scale;
+    std::size_t threads = capture::defaultThreads();
+    bool manyFrames = false;
 };
 
 // A command line as typed, an empty argument as "".
@@ -359,6 +463,8 @@ TEST_P(CaptureOptions, Accepted)
     EXPECT_EQ(options->pngFolder ? options->pngFolder->string() : "", GetParam().png);
     EXPECT_EQ(options->gifFile ? options->gifFile->string() : "", GetParam().gif);
     EXPECT_EQ(options->scale, GetParam().scale);
+    EXPECT_EQ(options->threads, GetParam().threads);
+    EXPECT_EQ(options->manyFrames, GetParam().manyFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,7 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Names in UTF-8 and names that are not: every byte kept.
                       GoodArguments{{"--png", "Ünï ☃", "--gif", "\xff\xc3.gif"}, 0, 0, "Ünï ☃", "\xff\xc3.gif", 1},
                       GoodArguments{{"--scale", "5x6"}, 0, 0, "", "", {5, 6}},
-                      GoodArguments{{"--scale=32x1"}, 0, 0, "", "", {32, 1}}));
+                      GoodArguments{{"--scale=32x1"}, 0, 0, "", "", {32, 1}},
+                      GoodArguments{{"--threads", "1", "--many-frames"}, 0, 0, "", "", 1, 1, true},
+                      GoodArguments{{"--threads=64"}, 0, 0, "", "", 1, 64}));
 
 struct BadArguments {
     std::vector<std::string_view> arguments;
@@ -410,7 +518,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, CaptureUsageError,
                                            BadArguments{{"--png", "a", "--png", "b"}},
                                            BadArguments{{"--gif", "a.gif", "--gif", "a.gif"}},
                                            BadArguments{{"--scale", "2", "--scale", "2"}},
-                                           BadArguments{{"--keys-file", ""}}));
+                                           BadArguments{{"--keys-file", ""}},
+                                           BadArguments{{"--threads", "0"}}, BadArguments{{"--threads", "65"}},
+                                           BadArguments{{"--threads", "two"}}, BadArguments{{"--threads"}},
+                                           BadArguments{{"--many-frames", "--many-frames"}},
+                                           BadArguments{{"--many-frames=yes"}}));
 
 TEST(CaptureRecorder, NamesFramesInOrder)
 {
@@ -451,8 +563,8 @@ TEST_P(CaptureFrameNames, SortForEveryFrameTheRunCanShow)
 
 INSTANTIATE_TEST_SUITE_P(Runs, CaptureFrameNames,
                          ::testing::Values(NameDigitsCase{"333t \\e", 0, 4},
-                                           NameDigitsCase{"", 9998, 4},  // at most frames 0 to 9999
-                                           NameDigitsCase{"", 9999, 5},
+                                           NameDigitsCase{"", 9999, 4},  // frames 0 to 9999
+                                           NameDigitsCase{"", 10000, 5},
                                            NameDigitsCase{"\\p4294967295;", 0, 10},
                                            NameDigitsCase{"", 4294967295u, 10},
                                            NameDigitsCase{"\\p4294967295;1\\p4294967295;", 4294967295u, 11}));

@@ -35,6 +35,7 @@ std::string describe(const std::vector<KeyStep>& steps)
         } else {
             out << '-';
         }
+        if (step.recordingStarts) out << " start";
         out << ']';
     }
     return out.str();
@@ -42,6 +43,7 @@ std::string describe(const std::vector<KeyStep>& steps)
 
 KeyStep key(std::uint8_t character, std::uint32_t pause = 0) { return {pause, character}; }
 KeyStep pauseOnly(std::uint32_t pause) { return {pause, std::nullopt}; }
+KeyStep recordingStart(std::uint32_t pause) { return {pause, std::nullopt, true}; }
 
 class KeyScriptParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -71,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1\\p12;", {key('1'), pauseOnly(12)}},
         ParseCase{"\\p007;3", {key('3', 7)}},
         ParseCase{"\\p4294967295;a", {key('a', 4294967295u)}},
-        ParseCase{"\\p4294967295;\\p9;a", {key('a', 4294967295u)}}));
+        ParseCase{"\\p4294967295;\\p9;a", {key('a', 4294967295u)}},
+        ParseCase{"ab\\s\\p2;c", {key('a'), key('b'), recordingStart(0), key('c', 2)}},
+        ParseCase{"a\\p3;\\s\\s", {key('a'), recordingStart(3), recordingStart(0)}},
+        // The version mark reads as nothing, up to this build's own.
+        ParseCase{"\\v2;1\\p2;\\v1;2", {key('1'), key('2', 2)}},
+        ParseCase{"\\v0;", {}}));
 
 struct BadCase {
     const char* text;
@@ -101,6 +108,10 @@ constexpr const char* unknownQ = "unknown escape \\q";
 constexpr const char* hexDigits = "\\x needs two hex digits";
 constexpr const char* pauseNumber = "\\p needs a number and a ';'";
 constexpr const char* backslashAtEnd = "a backslash ends the key text";
+constexpr const char* versionNumber = "\\v needs a number and a ';'";
+constexpr const char* newer3 = "it was written by a newer spritedemo (key script version 3; this one reads up to 2)";
+constexpr const char* newerMany =
+    "it was written by a newer spritedemo (key script version 1000000; this one reads up to 2)";
 
 // A number too long for a pause is that only once a ';' ends it; a number
 // that is never ended is a pause without its ';'.
@@ -113,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"\\p-1;", pauseNumber}, BadCase{"\\p4294967296;", "\\p pause is too long"},
                       BadCase{"\\p99999999999x;", "\\p pause is too long"}, BadCase{"\\p4294967296", pauseNumber},
                       BadCase{"\\p12x;3", pauseNumber}, BadCase{"abc\\", backslashAtEnd}, BadCase{"\\", backslashAtEnd},
-                      BadCase{"\\\\\\", backslashAtEnd}, BadCase{"a\\qb\\x", unknownQ}));
+                      BadCase{"\\\\\\", backslashAtEnd}, BadCase{"a\\qb\\x", unknownQ},
+                      BadCase{"\\v3;1", newer3}, BadCase{"1\\v99999999999999999999;", newerMany},
+                      BadCase{"\\v;", versionNumber}, BadCase{"\\v2", versionNumber}, BadCase{"\\vx;", versionNumber}));
 
 // Read a byte at a time, each key comes at the byte that completes it, so a
 // script that arrives slowly is played as it comes; a pause waits for the
@@ -305,5 +318,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"..x.[.]", {"x.!"}}, RecordCase{"a[b]c.[.d]", {"ab!", "abc.d!"}},
                       RecordCase{"[3\x1b]", {"3E!"}}, RecordCase{"1..2..[]", {"12!"}},
                       RecordCase{"[..", {}}));
+
+// A recording opens with the notation's version; after the keys that
+// rebuild its scene it marks its own start with \s, which plays as nothing;
+// one that starts with the program has nothing to rebuild and no mark.
+TEST(SessionRecordingText, MarksWhereTheRecordingStarts)
+{
+    platform::Recorder recorder;
+    platform::startRecording(&recorder);
+    platform::noteKeyRead(&recorder, 'a');
+    EXPECT_EQ(platform::stopRecording(&recorder), "\\v2;a");
+    platform::notePollWithoutKey(&recorder);
+    platform::noteKeyRead(&recorder, 'b');
+    platform::startRecording(&recorder);
+    platform::notePollWithoutKey(&recorder);
+    platform::notePollWithoutKey(&recorder);
+    platform::noteKeyRead(&recorder, 'c');
+    platform::notePollWithoutKey(&recorder);
+    std::string script = platform::stopRecording(&recorder);
+    EXPECT_EQ(script, "\\v2;ab\\s\\p2;c\\p1;");
+    EXPECT_EQ(playedLive(script, 0), "ab..c.!");
+}
 
 }  // namespace

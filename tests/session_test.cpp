@@ -124,7 +124,7 @@ TEST(Session, TheRecorderNotesEveryPoll)
     EXPECT_EQ(platform::typeKeys(s, &platform::machine(), &typed), 2u);
     EXPECT_EQ(poll(), 't');
     EXPECT_EQ(poll(), platform::escapeKey);
-    EXPECT_EQ(platform::stopRecording(&s->recorder), "1\\p3;t\\e");
+    EXPECT_EQ(platform::stopRecording(&s->recorder), "\\v2;1\\p3;t\\e");
     headless::end();
 }
 

@@ -19,6 +19,19 @@ int hexDigit(char c)
 
 constexpr const char* hexNeedsDigits = "\\x needs two hex digits";
 constexpr const char* pauseNeedsNumber = "\\p needs a number and a ';'";
+constexpr const char* versionNeedsNumber = "\\v needs a number and a ';'";
+
+// A number in decimal, without the C library's formatting (the page does
+// without it).
+std::string decimal(std::uint64_t number)
+{
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + number % 10));
+        number /= 10;
+    } while (number > 0);
+    return digits;
+}
 
 }  // namespace
 
@@ -50,8 +63,15 @@ std::optional<KeyStep> takeKeyByte(KeyScriptParser* parser, char byte)
         case 'x':
             parser->within = Within::hexHigh;
             return std::nullopt;
+        case 's': {
+            KeyStep start{parser->pause, std::nullopt, true};
+            parser->pause = 0;
+            parser->within = Within::text;
+            return start;
+        }
         case 'p':
-            parser->within = Within::pauseNumber;
+        case 'v':
+            parser->within = byte == 'p' ? Within::pauseNumber : Within::versionNumber;
             parser->polls = 0;
             parser->digits = false;
             return std::nullopt;
@@ -83,6 +103,20 @@ std::optional<KeyStep> takeKeyByte(KeyScriptParser* parser, char byte)
     case Within::pauseTooLong:
         if (byte == ';') return fail("\\p pause is too long");
         return std::nullopt;
+    case Within::versionNumber:
+        if (byte == ';' && parser->digits) {
+            if (parser->polls > keyScriptVersion) {
+                return fail("it was written by a newer spritedemo (key script version " + decimal(parser->polls) +
+                            "; this one reads up to " + decimal(keyScriptVersion) + ")");
+            }
+            parser->within = Within::text;
+            return std::nullopt;
+        }
+        if (byte < '0' || byte > '9') return fail(versionNeedsNumber);
+        // Any number past what this build reads is refused alike.
+        parser->polls = std::min<std::uint64_t>(parser->polls * 10 + static_cast<std::uint64_t>(byte - '0'), 1000000);
+        parser->digits = true;
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -104,6 +138,9 @@ std::optional<KeyStep> endKeyScript(KeyScriptParser* parser)
     case Within::pauseNumber:
     case Within::pauseTooLong:
         parser->error = pauseNeedsNumber;
+        return std::nullopt;
+    case Within::versionNumber:
+        parser->error = versionNeedsNumber;
         return std::nullopt;
     }
     if (parser->pause == 0) return std::nullopt;

@@ -1,8 +1,11 @@
 // The key script: the capture tool's notation for the keys of a run, which
 // the window also writes when it records a live session. Characters stand
-// for themselves, with the escapes \e (Esc), \xHH (any byte), \\ and \pN;
-// (N polls that find no key). In the platform layer, beneath both the tool
-// and the window, so that neither depends on the other.
+// for themselves, with the escapes \e (Esc), \xHH (any byte), \\, \pN;
+// (N polls that find no key), \vN; (the notation's version, which a
+// recording opens with) and \s (where a recording proper starts, after
+// the keys that rebuild its scene: a GIF of it starts there; played, it is
+// nothing). In the platform layer, beneath both the tool and the window, so
+// that neither depends on the other.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +16,23 @@
 
 namespace platform {
 
+// The version of the notation: \vN; at the start of a recording says which
+// it was written in. 2 brought \s; a script without the mark is read as it
+// always was, and one of a later version than this is refused.
+inline constexpr std::uint64_t keyScriptVersion = 2;
+
 // One step of a key script: wait `pausePolls` polls that find no key, then
-// type `character` (unless this is a pure pause at the end).
+// type `character` (unless this is a pure pause: at the end, or at a \s).
 struct KeyStep {
     std::uint32_t pausePolls = 0;
     std::optional<std::uint8_t> character;
+    bool recordingStarts = false;  // a \s: the recording proper starts after the pause
 };
 
 // A key script read a byte at a time, so that a script of any length is
 // played as it is read. What it holds between bytes is a few numbers.
 struct KeyScriptParser {
-    enum class Within { text, escape, hexHigh, hexLow, pauseNumber, pauseTooLong };
+    enum class Within { text, escape, hexHigh, hexLow, pauseNumber, pauseTooLong, versionNumber };
     Within within = Within::text;
     int high = 0;                // of \xHH, once read
     std::uint64_t polls = 0;     // of \pN; so far

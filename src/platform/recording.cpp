@@ -8,7 +8,13 @@ void startRecording(Recorder* recorder)
 {
     recorder->recording = true;
     recorder->startedAt = recorder->polls;
-    recorder->recorded = {writtenScript(recorder->keysSinceStart), 0};
+    // The notation's version first: a build that reads an older one refuses
+    // the file in one line rather than playing what it cannot.
+    static_assert(keyScriptVersion == 2);
+    std::string rebuild = writtenScript(recorder->keysSinceStart);
+    // Marked only where there is a scene to rebuild.
+    if (!rebuild.empty()) rebuild += "\\s";
+    recorder->recorded = {"\\v2;" + rebuild, 0};
 }
 
 std::string stopRecording(Recorder* recorder)

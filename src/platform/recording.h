@@ -1,9 +1,10 @@
 // A session's keys recorded as a key script, for the backends that record
 // (F9 in the window and the page). A recording starts from the scene as it
 // was when it began: it opens with every key the program had read since it
-// started, one a poll, which bring a fresh start to that scene, and goes on
-// with the keys read each at the poll that read it, \pN; for the N polls
-// between that found none. Depends on: key_script.
+// started, one a poll, which bring a fresh start to that scene, then \s, the
+// mark of the recording's own start (none when no key came before it), and
+// goes on with the keys read each at the poll that read it, \pN; for the N
+// polls between that found none. Depends on: key_script.
 #pragma once
 
 #include "platform/key_script.h"

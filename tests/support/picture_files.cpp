@@ -1,5 +1,7 @@
 #include "support/picture_files.h"
 
+#include "platform/frame_time.h"
+
 #include <gif_lib.h>
 #include <spng.h>
 
@@ -138,9 +140,11 @@ DecodedGif decodeGif(const std::vector<std::uint8_t>& file)
         DecodedGifFrame frame;
         frame.localTable = area.ColorMap != nullptr;
         GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
         if (DGifSavedExtensionToGCB(decoder, i, &control) == GIF_OK) {
             frame.delay = static_cast<std::uint16_t>(control.DelayTime);
             frame.disposal = static_cast<std::uint8_t>(control.DisposalMode);
+            frame.transparent = control.TransparentColor;
         }
         std::vector<std::uint8_t> table = tableOf(map);
         const auto left = static_cast<std::size_t>(area.Left), top = static_cast<std::size_t>(area.Top);
@@ -150,6 +154,7 @@ DecodedGif decodeGif(const std::vector<std::uint8_t>& file)
             for (std::size_t x = 0; x < w; ++x) {
                 std::size_t at = (top + y) * gif.width + left + x;
                 std::uint8_t index = image.RasterBits[y * w + x];
+                if (index == frame.transparent) continue;  // the canvas shows through
                 if (index * 3u + 3 > table.size()) return fail("an index past the colour table");
                 canvas[at] = index;
                 std::memcpy(&colours[at * 3], &table[index * 3u], 3);
@@ -163,6 +168,20 @@ DecodedGif decodeGif(const std::vector<std::uint8_t>& file)
         gif.frames.push_back(std::move(frame));
     }
     return gif;
+}
+
+std::vector<const DecodedGifFrame*> hundredthsShown(const DecodedGif& gif)
+{
+    std::vector<const DecodedGifFrame*> shown;
+    for (const DecodedGifFrame& frame : gif.frames) shown.insert(shown.end(), frame.delay, &frame);
+    return shown;
+}
+
+std::vector<std::size_t> framesInHundredths(std::size_t frames)
+{
+    std::vector<std::size_t> given;
+    for (std::size_t i = 0; i < frames; ++i) given.insert(given.end(), platform::frameHundredths(i), i);
+    return given;
 }
 
 std::vector<std::uint8_t> readFile(const std::string& path)

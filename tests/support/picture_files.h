@@ -28,6 +28,7 @@ struct DecodedGifFrame {
     std::vector<std::uint8_t> colours;
     std::uint16_t delay = 0;
     std::uint8_t disposal = 0;
+    int transparent = -1;  // the index not drawn, -1 for none
     bool localTable = false;
     // The image's own rectangle on the canvas.
     std::size_t left = 0, top = 0, width = 0, height = 0;
@@ -42,9 +43,15 @@ struct DecodedGif {
 };
 
 // Every image drawn onto the canvas, as indices and as colours, one after
-// another. Only the disposal "leave in place" is followed; the capture tool
-// writes no other.
+// another, its transparent pixels leaving the canvas as it was. Only the
+// disposal "leave in place" is followed; the capture tool writes no other.
 DecodedGif decodeGif(const std::vector<std::uint8_t>& file);
+
+// The image a viewer shows in each hundredth of a second of the animation.
+std::vector<const DecodedGifFrame*> hundredthsShown(const DecodedGif& gif);
+// The frame of a run that is on the screen in each hundredth of a second,
+// at 70 frames a second, for `frames` frames.
+std::vector<std::size_t> framesInHundredths(std::size_t frames);
 
 std::vector<std::uint8_t> readFile(const std::string& path);
 

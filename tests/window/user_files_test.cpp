@@ -292,7 +292,7 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
     EXPECT_FALSE(platform::session().recorder.recording);
     ASSERT_TRUE(recording.unwritten);
     std::string script = *recording.unwritten;
-    EXPECT_EQ(script.substr(0, 1), "1");
+    EXPECT_EQ(script.substr(0, 5), "\\v2;1");
     EXPECT_TRUE(kept.note.starts_with("recording kept, not written: cannot write " + gone.string() + "/spritedemo-"))
         << kept.note;
     EXPECT_TRUE(kept.note.ends_with(".keys: No such file or directory; F9 tries again")) << kept.note;

@@ -92,8 +92,11 @@ void openKeysFile(KeysFile* keys, const std::filesystem::path& path)
 bool readAhead(KeysFile* keys, const std::function<void(const platform::KeyStep&)>& each)
 {
     readPiece(keys, true);
-    if (!keys->ended && !regularFile(keys->descriptor)) return false;
     platform::KeyScriptParser parser;
+    if (!keys->ended && !regularFile(keys->descriptor)) {
+        checkPiece(*keys, &parser, each);  // the piece that will play first, all that can be seen ahead
+        return false;
+    }
     checkPiece(*keys, &parser, each);
     bool longerThanAPiece = !keys->ended;
     while (!keys->ended) {

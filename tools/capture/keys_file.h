@@ -38,8 +38,8 @@ void openKeysFile(KeysFile* keys, const std::filesystem::path& path);
 // Reads the whole script ahead of the run, each step to `each`, and starts
 // again at its beginning, so that a bad escape is found before anything is
 // written and the steps' frames are known. False where the file cannot be
-// read again (a pipe longer than a piece): it is then checked as it plays.
-// Throws KeysFileError.
+// read again (a pipe longer than a piece): only the steps of its first piece
+// went to `each`, and the rest is checked as it plays. Throws KeysFileError.
 bool readAhead(KeysFile* keys, const std::function<void(const platform::KeyStep&)>& each);
 
 // The next step, nothing at the end of the script. Throws KeysFileError.

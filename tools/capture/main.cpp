@@ -1,5 +1,6 @@
 // spritedemo-capture: runs the demo on the headless backend and writes what
 // it showed as PNG frames and/or an animated GIF.
+#include "frame_count.h"
 #include "install_layout.h"
 #include "keys_file.h"
 #include "options.h"
@@ -77,16 +78,33 @@ int main(int argc, char** argv)
         return finishStandardOutput(0);
     }
     capture::KeysFile keysFile;
-    std::uint64_t stepFrames = 0;
+    // The frames the run will show, counted before anything is written; for
+    // a pipe too long to read ahead, counted as it plays.
+    capture::FrameCount ahead;
+    bool counted = true;
     if (options->keysFile) {
         try {
             capture::openKeysFile(&keysFile, *options->keysFile);
-            bool whole = capture::readAhead(&keysFile, [&stepFrames](const platform::KeyStep& step) {
-                stepFrames = capture::addStepFrames(stepFrames, step);
+            counted = capture::readAhead(&keysFile, [&ahead](const platform::KeyStep& step) {
+                capture::countStep(&ahead, step);
             });
-            if (!whole) stepFrames = capture::unknownStepFrames;
         } catch (const capture::KeysFileError& failure) {
             return keysFileFailure(failure);
+        }
+    } else {
+        ahead = capture::countSteps(options->keys);
+    }
+    std::uint64_t gifFirstFrame = ahead.recordingStart.value_or(0);
+    auto framesIntoFiles = [&options, &gifFirstFrame](std::uint64_t frames) {
+        return capture::framesIntoFiles(frames, gifFirstFrame, options->pngFolder.has_value(),
+                                        options->gifFile.has_value());
+    };
+    if (counted && !options->manyFrames) {
+        std::uint64_t frames = capture::framesOfRun(ahead, options->idlePolls);
+        if (framesIntoFiles(frames) > capture::mostFramesUnasked) {
+            capture::closeKeysFile(&keysFile);
+            std::fprintf(stderr, "spritedemo-capture: %s\n", capture::tooManyFrames(framesIntoFiles(frames), false).c_str());
+            return 2;
         }
     }
 
@@ -95,14 +113,37 @@ int main(int argc, char** argv)
     recorder.pngFolder = options->pngFolder;
     recorder.gifFile = options->gifFile;
     recorder.scale = options->scale;
-    recorder.nameDigits = options->keysFile ? capture::frameNameDigits(stepFrames, options->idlePolls)
-                                            : capture::frameNameDigits(options->keys, options->idlePolls);
+    recorder.threads = options->threads;
+    recorder.gifFirstFrame = gifFirstFrame;
+    recorder.nameDigits = capture::frameNameDigits(counted ? capture::framesOfRun(ahead, options->idlePolls)
+                                                           : ~std::uint64_t{0});
     capture::Progress progress;
     // The frame buffers came from the static initialiser before main; the
     // session leaves them be.
     headless::Session session;
     session.keys = std::move(options->keys);
-    if (options->keysFile) session.moreKeys = [&keysFile] { return capture::nextKeyStep(&keysFile); };
+    capture::FrameCount played;
+    if (options->keysFile) {
+        session.moreKeys = [&]() -> std::optional<platform::KeyStep> {
+            std::optional<platform::KeyStep> step = capture::nextKeyStep(&keysFile);
+            if (counted) return step;
+            if (step) {
+                capture::countStep(&played, *step);
+                // A recording's start past what could be read ahead: the
+                // frames before it have been shown, and written.
+                if (played.recordingStart && *played.recordingStart != gifFirstFrame && options->gifFile) {
+                    throw capture::RunRefused("--keys-file " + keysFile.name +
+                                              ": the recording starts (\\s) past the first MiB of a pipe, after frames "
+                                              "already written into the GIF; give the recording as a file");
+                }
+            }
+            std::uint64_t frames = step ? played.frames : capture::framesOfRun(played, options->idlePolls);
+            if (!options->manyFrames && framesIntoFiles(frames) > capture::mostFramesUnasked) {
+                throw capture::RunRefused(capture::tooManyFrames(framesIntoFiles(frames), true));
+            }
+            return step;
+        };
+    }
     session.idlePolls = options->idlePolls;
     session.keep = headless::KeepFrames::none;
     session.onFrame = [&recorder, &progress](const headless::ShownFrame& frame) {
@@ -131,6 +172,12 @@ int main(int argc, char** argv)
         capture::discardRecorder(&recorder);
         if (failure.usage) capture::withdrawFrames(&recorder);
         status = keysFileFailure(failure);
+    } catch (const capture::RunRefused& refusal) {
+        capture::endProgress(&progress);
+        capture::discardRecorder(&recorder);
+        capture::withdrawFrames(&recorder);
+        std::fprintf(stderr, "spritedemo-capture: %s\n", refusal.what());
+        status = 2;
     }
     capture::closeKeysFile(&keysFile);
     // Released so that a leak check does not count the first picture's

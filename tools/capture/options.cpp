@@ -3,23 +3,34 @@
 #include "platform/picture_file/image.h"
 #include "platform/utf8_path.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <set>
+#include <thread>
 
 namespace capture {
 
 const char* const usageText =
     "usage: spritedemo-capture [--keys TEXT | --keys-file FILE] [--idle N] [--png DIR] [--gif FILE] [--scale K|WxH]\n"
+    "                          [--threads N] [--many-frames]\n"
     "Runs the demo in the current folder without a display and records every frame it shows.\n"
     "  --keys TEXT  keys typed ahead, one character each; \\e is Esc, \\xHH any byte,\n"
-    "               \\\\ a backslash, \\pN; makes the next N polls find no key\n"
+    "               \\\\ a backslash, \\pN; makes the next N polls find no key,\n"
+    "               \\s marks where a recording starts (after the keys that rebuild its scene)\n"
     "  --keys-file FILE  the keys from a file in the same notation; - is standard input\n"
     "  --idle N     polls without a key after the keys before the run is broken off (0)\n"
     "  --png DIR    DIR/frame-0000.png, frame-0001.png, ...: one indexed PNG per frame\n"
-    "  --gif FILE   all frames as one looping GIF, 2/100 s each\n"
+    "  --gif FILE   the frames from the \\s on as one looping GIF, at 70 frames a second\n"
     "  --scale K    each pixel K x K in the files, 1 to 32 (1); WxH: W wide and H tall,\n"
-    "               5x6 for the window's 4:3 shape\n";
+    "               5x6 for the window's 4:3 shape\n"
+    "  --threads N  PNG frames encoded on N threads, 1 to 64 (one a processor, up to 8)\n"
+    "  --many-frames  write more than 1,000,000 frames into files (refused otherwise)\n";
+
+std::size_t defaultThreads()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
 
 namespace {
 
@@ -52,11 +63,18 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
         return std::nullopt;
     };
     Options options;
+    options.threads = defaultThreads();
     std::set<std::string_view> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view name = arguments[i];
         if (name == "--help" || name == "-h") {
             options.help = true;
+            continue;
+        }
+        if (name.starts_with("--many-frames=")) return fail("--many-frames takes no value");
+        if (name == "--many-frames") {
+            if (!given.insert(name).second) return fail("--many-frames is given twice");
+            options.manyFrames = true;
             continue;
         }
         // --name VALUE or --name=VALUE
@@ -66,7 +84,7 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             name = name.substr(0, equals);
         }
         if (name != "--keys" && name != "--keys-file" && name != "--idle" && name != "--png" && name != "--gif" &&
-            name != "--scale") {
+            name != "--scale" && name != "--threads") {
             return fail(name.starts_with("-") ? "unknown option " + std::string(name)
                                               : "unexpected argument " + std::string(name));
         }
@@ -92,6 +110,10 @@ std::optional<Options> parseOptions(const std::vector<std::string_view>& argumen
             auto polls = number(*value, std::numeric_limits<std::uint32_t>::max());
             if (!polls) return fail("--idle needs a whole number from 0 to 4294967295");
             options.idlePolls = static_cast<std::uint32_t>(*polls);
+        } else if (name == "--threads") {
+            auto threads = number(*value, mostThreads);
+            if (!threads || *threads == 0) return fail("--threads needs a whole number from 1 to " + std::to_string(mostThreads));
+            options.threads = static_cast<std::size_t>(*threads);
         } else if (name == "--scale") {
             auto scale = pixelScale(*value);
             if (!scale) {

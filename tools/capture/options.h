@@ -23,11 +23,19 @@ struct Options {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
     picture_file::PixelScale scale;
+    // More than mostFramesUnasked frames into files only when asked.
+    bool manyFrames = false;
+    // The threads that encode the PNG frames; 1: the run's own, in turn.
+    std::size_t threads = 1;
     bool help = false;
 };
 
 // The arguments after the program name. Nothing on a usage error, with the
 // reason in `error`.
+// The threads a run takes unless told: one a processor, up to 8.
+std::size_t defaultThreads();
+inline constexpr std::size_t mostThreads = 64;
+
 std::optional<Options> parseOptions(const std::vector<std::string_view>& arguments, std::string* error);
 
 extern const char* const usageText;

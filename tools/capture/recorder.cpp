@@ -1,10 +1,10 @@
 #include "recorder.h"
 
+#include "frame_count.h"
 #include "platform/picture_file/png.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <system_error>
 
 namespace capture {
@@ -18,11 +18,6 @@ void writeGifBytes(Recorder* recorder)
     bytes.clear();
 }
 
-std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b)
-{
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
-
 }  // namespace
 
 std::string pngName(std::size_t frame, std::size_t digits)
@@ -32,25 +27,16 @@ std::string pngName(std::size_t frame, std::size_t digits)
     return name;
 }
 
-std::uint64_t addStepFrames(std::uint64_t frames, const platform::KeyStep& step)
+std::size_t frameNameDigits(std::uint64_t frames)
 {
-    return saturatedSum(frames, std::uint64_t{step.pausePolls} + 2);
-}
-
-std::size_t frameNameDigits(std::uint64_t stepFrames, std::uint32_t idlePolls)
-{
-    // The frame at the first poll, the idle polls and the poll that ends the run.
-    std::uint64_t frames = saturatedSum(stepFrames, saturatedSum(idlePolls, 2));
     std::size_t digits = 1;
-    for (std::uint64_t last = frames - 1; last >= 10; last /= 10) ++digits;
+    for (std::uint64_t last = frames == 0 ? 0 : frames - 1; last >= 10; last /= 10) ++digits;
     return std::max<std::size_t>(digits, 4);
 }
 
 std::size_t frameNameDigits(const std::vector<platform::KeyStep>& keys, std::uint32_t idlePolls)
 {
-    std::uint64_t frames = 0;
-    for (const platform::KeyStep& step : keys) frames = addStepFrames(frames, step);
-    return frameNameDigits(frames, idlePolls);
+    return frameNameDigits(framesOfRun(countSteps(keys), idlePolls));
 }
 
 void openRecorder(Recorder* recorder)
@@ -67,17 +53,24 @@ void openRecorder(Recorder* recorder)
         picture_file::openOutput(&recorder->gifOutput, *recorder->gifFile);
         startGif(&recorder->gif, recorder->scale);
     }
+    if (recorder->pngFolder && recorder->threads > 1) {
+        recorder->writers = std::make_unique<PngWriters>();
+        startWriters(recorder->writers.get(), recorder->threads, *recorder->pngFolder, recorder->scale,
+                     recorder->nameDigits);
+    }
 }
 
 void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_file::Palette& registers)
 {
-    if (recorder->pngFolder) {
-        std::vector<std::uint8_t> png =
-            picture_file::encodePng(picture_file::scaledFrame(pixels, registers, recorder->scale));
+    if (recorder->writers) {
+        writeFrame(recorder->writers.get(), pixels, registers);
+    } else if (recorder->pngFolder) {
+        const std::vector<std::uint8_t>& png =
+            picture_file::encodeFramePng(&recorder->png, pixels, registers, recorder->scale);
         const std::filesystem::path name = *recorder->pngFolder / pngName(recorder->frames, recorder->nameDigits);
         picture_file::writeWholeFile(name, png.data(), png.size());
     }
-    if (recorder->gifFile) {
+    if (recorder->gifFile && recorder->frames >= recorder->gifFirstFrame) {
         addGifFrame(&recorder->gif, pixels, registers);
         writeGifBytes(recorder);
     }
@@ -86,13 +79,18 @@ void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_f
 
 void closeRecorder(Recorder* recorder)
 {
+    if (recorder->writers) finishWriters(recorder->writers.get());
     if (!recorder->gifFile) return;
     finishGif(&recorder->gif);
     writeGifBytes(recorder);
     picture_file::commitOutput(&recorder->gifOutput);
 }
 
-void discardRecorder(Recorder* recorder) { picture_file::discardOutput(&recorder->gifOutput); }
+void discardRecorder(Recorder* recorder)
+{
+    if (recorder->writers) stopWriters(recorder->writers.get());
+    picture_file::discardOutput(&recorder->gifOutput);
+}
 
 void withdrawFrames(Recorder* recorder)
 {

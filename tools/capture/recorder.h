@@ -3,29 +3,36 @@
 #pragma once
 
 #include "gif.h"
+#include "png_writers.h"
+#include "platform/key_script.h"
 #include "platform/picture_file/image.h"
 #include "platform/picture_file/output_file.h"
+#include "platform/picture_file/png.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include <stdexcept>
-
 namespace capture {
 
-// A file that cannot be made or written.
 struct Recorder {
     std::optional<std::filesystem::path> pngFolder;
     std::optional<std::filesystem::path> gifFile;
     picture_file::PixelScale scale;
     std::size_t nameDigits = 4;  // see frameNameDigits
     std::size_t frames = 0;
+    // The frames before it are played unseen in the GIF: the keys that
+    // rebuild the scene of a recording.
+    std::uint64_t gifFirstFrame = 0;
     bool madeFolder = false;  // the PNG folder was not there before the run
+    // More than 1: the PNG frames are encoded on that many threads of their own.
+    std::size_t threads = 1;
+    picture_file::PngEncoder png;
+    std::unique_ptr<PngWriters> writers;
     picture_file::OutputFile gifOutput;
     GifEncoder gif;
 };
@@ -35,15 +42,9 @@ struct Recorder {
 std::string pngName(std::size_t frame, std::size_t digits = 4);
 
 // The digits that keep every frame name of a run in order when sorted: 4,
-// or more where the run can show more than 10,000 frames. A run shows one
-// frame per poll of the keyboard and one more per Space, so it shows at
-// most the polls the script and the idle polls allow, and one per key.
+// or more where the run shows more than 10,000 frames (see frame_count.h).
+std::size_t frameNameDigits(std::uint64_t frames);
 std::size_t frameNameDigits(const std::vector<platform::KeyStep>& keys, std::uint32_t idlePolls);
-// The same from the most frames the steps can show, summed by
-// addStepFrames; a script of unknown length can show any number.
-std::uint64_t addStepFrames(std::uint64_t frames, const platform::KeyStep& step);
-std::size_t frameNameDigits(std::uint64_t stepFrames, std::uint32_t idlePolls);
-constexpr std::uint64_t unknownStepFrames = ~std::uint64_t{0};
 
 // Makes the PNG folder and opens the GIF. Throws OutputError.
 void openRecorder(Recorder* recorder);
@@ -51,7 +52,8 @@ void openRecorder(Recorder* recorder);
 void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_file::Palette& registers);
 // Ends the GIF and puts it under its name. Throws OutputError.
 void closeRecorder(Recorder* recorder);
-// After a failure: the GIF begun is removed.
+// After a failure: the PNG frames under way are finished, those not begun
+// dropped, and the GIF begun is removed.
 void discardRecorder(Recorder* recorder);
 // After a script found bad part way: the PNG frames written are removed too,
 // so that it leaves what a bad script found at once leaves, nothing.

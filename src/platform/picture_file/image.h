@@ -40,6 +40,10 @@ struct IndexedImage {
 // Each component c becomes (c << 2) | (c >> 4): 0 stays 0 and 63 becomes 255.
 Palette widenPalette(const Palette& registers);
 
+// `width` pixels into `width * across` bytes at `out`, each pixel repeated
+// `across` times.
+void scaleRow(const std::uint8_t* pixels, std::size_t width, std::size_t across, std::uint8_t* out);
+
 // The rectangle of `width` x `height` pixels at (x, y) of a picture whose rows
 // are `stride` bytes apart, each pixel repeated as `scale` says.
 std::vector<std::uint8_t> scaleRegion(const std::uint8_t* pixels, std::size_t stride, std::size_t x, std::size_t y,

@@ -3,6 +3,7 @@
 #include "platform/utf8_path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,11 +43,16 @@ int openDirect(const std::filesystem::path& name)
 
 // The names of the temporary files not yet committed, for a signal handler
 // to remove: copies in fixed places, each marked in use only once complete.
+// Enough for the capture tool's GIF and a PNG frame on each of its threads;
+// a place is claimed with an atomic exchange, which a signal handler may
+// read, so that threads never share one.
 using NameCharacter = std::filesystem::path::value_type;
-constexpr std::size_t heldNames = 8;
+constexpr std::size_t heldNames = 72;
 constexpr std::size_t longestHeldName = 4096;
 NameCharacter heldName[heldNames][longestHeldName];
-volatile std::sig_atomic_t heldInUse[heldNames];
+constexpr int slotFree = 0, slotClaimed = 1, slotInUse = 2;
+std::atomic<int> heldState[heldNames];
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Held before the file is made, so that no signal comes between the two;
 // the name is this process's own, so removing it before it exists is safe.
@@ -54,10 +61,11 @@ void hold(OutputFile* file)
     const auto& name = file->temporary.native();
     if (name.size() >= longestHeldName) return;  // not removed on a signal; written all the same
     for (std::size_t slot = 0; slot < heldNames; ++slot) {
-        if (heldInUse[slot]) continue;
+        int expected = slotFree;
+        if (!heldState[slot].compare_exchange_strong(expected, slotClaimed)) continue;
         std::copy(name.begin(), name.end(), heldName[slot]);
         heldName[slot][name.size()] = 0;
-        heldInUse[slot] = 1;
+        heldState[slot].store(slotInUse);
         file->held = static_cast<int>(slot);
         return;
     }
@@ -65,8 +73,40 @@ void hold(OutputFile* file)
 
 void letGo(OutputFile* file)
 {
-    if (file->held >= 0) heldInUse[file->held] = 0;
+    if (file->held >= 0) heldState[file->held].store(slotFree);
     file->held = -1;
+}
+
+// Threads between holding a name and making its file. A signal handler on
+// another thread waits for them, so that no file is made after it looked;
+// the thread itself takes no signal meanwhile, so never waits for itself.
+std::atomic<int> making{0};
+std::atomic<bool> removing{false};
+
+// A new temporary file under a name held, or -1 with errno.
+int makeHeld(OutputFile* file)
+{
+#ifndef _WIN32
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+#endif
+    ++making;
+    int descriptor = -1;
+    if (removing) {
+        errno = EINTR;  // the process is ending
+    } else {
+        hold(file);
+        descriptor = createNew(file->temporary);
+        if (descriptor < 0) letGo(file);
+    }
+    --making;
+#ifndef _WIN32
+    int error = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+#endif
+    return descriptor;
 }
 
 // A symbolic link's file, through every link in a chain. A loop stays a
@@ -115,10 +155,8 @@ void openOutput(OutputFile* file, const std::filesystem::path& path)
     base += '.';
     for (int attempt = 0;; ++attempt) {
         file->temporary = folder / platform::pathFromUtf8(base + std::to_string(attempt));
-        hold(file);
-        file->descriptor = createNew(file->temporary);
+        file->descriptor = makeHeld(file);
         if (file->descriptor >= 0) return;
-        letGo(file);
         if (errno != EEXIST || attempt == 100) {
             file->temporary.clear();
             failed(file, errno);
@@ -172,11 +210,14 @@ void writeWholeFile(const std::filesystem::path& path, const std::uint8_t* bytes
 
 void removeTemporaryFiles()
 {
+    removing = true;
+    while (making > 0) {
+    }
     for (std::size_t slot = 0; slot < heldNames; ++slot) {
 #ifdef _WIN32
-        if (heldInUse[slot]) _wunlink(heldName[slot]);
+        if (heldState[slot].load() == slotInUse) _wunlink(heldName[slot]);
 #else
-        if (heldInUse[slot]) unlink(heldName[slot]);
+        if (heldState[slot].load() == slotInUse) unlink(heldName[slot]);
 #endif
     }
 }

@@ -41,6 +41,7 @@ void writeWholeFile(const std::filesystem::path& path, const std::uint8_t* bytes
 
 // Removes the temporary file of every output not yet committed, with only
 // calls that a signal handler may make: for a program that a signal ends.
+// Files that other threads are making are waited for; none is made after.
 void removeTemporaryFiles();
 
 }  // namespace picture_file
