@@ -82,6 +82,8 @@ void destroyTextures(State* s);
 // At exit, in place of SDL_Quit alone: the window goes first, on its own.
 void endVideo()
 {
+    endSignalsEndAtOnce();
+    if (windowGone()) return;  // what SDL would wait on for ever (display_lost.h)
     State* s = &state();
     if (s->window) {
         destroyTextures(s);
