@@ -11,6 +11,7 @@
   without and with a window manager: the signal's own status or the usual
   one, and both files written. Under the window manager the window is
   destroyed 10 times in a row, and each time the program ends.
+- Two windows recording, sent SIGTERM together: both recordings kept.
 - Stuck where it never looks at the keyboard (its frame log a pipe no one
   reads), a first SIGTERM is held and a second one ends it by SIGTERM.
 - Started 10 times in a row, with and without a window manager, the window
@@ -58,11 +59,11 @@ def no_core_file():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
-def recording(program, folder, env, managed=False):
+def recording(program, folder, env, managed=False, log_name="frames.log"):
     """A window recording, with the key 1 read: typed before F9, it opens
     the recording, and two frames shown after F9 mean the program has read
     it and gone on."""
-    log = os.path.join(env["HOME"], "frames.log")
+    log = os.path.join(env["HOME"], log_name)
     if os.path.exists(log):
         os.remove(log)
     demo = Demo(program, folder, dict(env, SPRITEDEMO_FRAME_LOG=log), preexec_fn=no_core_file,
@@ -78,17 +79,19 @@ def recording(program, folder, env, managed=False):
     return demo
 
 
-def check_kept(how, env):
-    """After the end of a recording window: the recording of the key 1 and
-    window.ini, both then removed for the next run."""
+def check_kept(how, env, windows=1):
+    """After the end of `windows` recording windows: the recording of the
+    key 1 of each and window.ini, all then removed for the next run."""
     recordings = [os.path.join(env["HOME"], n) for n in os.listdir(env["HOME"]) if n.endswith(".keys")]
-    if len(recordings) != 1:
-        raise Failure("%s: %d recordings in the home folder, not 1" % (how, len(recordings)))
-    with open(recordings[0]) as keys:
-        script = keys.read()
-    os.remove(recordings[0])
-    if re.sub(r"\\p\d+;", "", script).strip() != "1":
-        raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
+    if len(recordings) != windows:
+        raise Failure("%s: %d recordings in the home folder, not %d: %s"
+                      % (how, len(recordings), windows, sorted(os.listdir(env["HOME"]))))
+    for recorded in recordings:
+        with open(recorded) as keys:
+            script = keys.read()
+        os.remove(recorded)
+        if re.sub(r"\\p\d+;", "", script).strip() != "1":
+            raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
     path = window_test.window_file(env)
     if not os.path.exists(path):
         raise Failure("%s: window.ini was not written" % how)
@@ -183,6 +186,27 @@ def check_endings(program, folder, env, managed=False):
     print("ok: %s, ended while recording by %s: each with its status, the recording and window.ini written, "
           "the slowest end after %.2f s" % ("with a window manager" if managed else "without a window manager",
                                            ", ".join(ending[0] for ending in ENDINGS), slowest))
+
+
+def check_ended_together(program, folder, env):
+    """Two windows recording, both sent SIGTERM at once, as a logout does:
+    both recordings are kept, under names of their own."""
+    window_test.forget_window(env)
+    demos = []
+    try:
+        for log_name in ("frames-1.log", "frames-2.log"):
+            demos.append(recording(program, folder, env, log_name=log_name))
+        for demo in demos:
+            demo.process.send_signal(signal.SIGTERM)
+        statuses = [demo.wait_end() for demo in demos]
+    finally:
+        for demo in demos:
+            demo.stop()
+    if statuses != [-signal.SIGTERM] * 2 or any(demo.stderr() for demo in demos):
+        raise Failure("two windows sent SIGTERM together: statuses %s, stderr %r"
+                      % (statuses, [demo.stderr() for demo in demos]))
+    check_kept("two windows sent SIGTERM together", env, windows=2)
+    print("ok: two recording windows sent SIGTERM together keep both recordings")
 
 
 class StalledLog(Demo):
@@ -520,6 +544,7 @@ def check_all(program, capture, scratch, folder, env):
     check_huge_window(program, folder, env, expected, scratch)
     check_endings(program, folder, env)
     check_second_signal(program, folder, env)
+    check_ended_together(program, folder, env)
     check_same_place(program, folder, env, False)
     check_full_screen_kept(program, folder, env, False)
     check_managed(program, folder, env)
