@@ -6,23 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 
 namespace window {
 
 namespace {
-
-// The name a person knows the file by; a name UTF-8 cannot hold is not shown.
-std::string shownName(const std::filesystem::path& path)
-{
-    try {
-        std::u8string name = path.filename().u8string();
-        return std::string(name.begin(), name.end());
-    } catch (const std::exception&) {
-        return "a file whose name cannot be shown";
-    }
-}
 
 // Parses on to the next step of the script, which was checked whole.
 void nextStep(Playback* playback)
@@ -45,32 +32,14 @@ void nextStep(Playback* playback)
 
 std::optional<Playback> loadPlayback(const std::filesystem::path& path, std::string* failure)
 {
+    PlayFile file = readPlayFile(path);
+    if (!file.script) {
+        *failure = file.failure;
+        return std::nullopt;
+    }
     Playback playback;
-    playback.name = shownName(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        *failure = "cannot play " + playback.name + ": it is a folder";
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    char piece[4096];
-    while (file && playback.script.size() <= longestPlayableScript) {
-        file.read(piece, sizeof piece);
-        playback.script.append(piece, static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad()) {
-        *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    if (playback.script.size() > longestPlayableScript) {
-        *failure = "cannot play " + playback.name + ": it is longer than " +
-                   std::to_string(longestPlayableScript >> 20) + " MiB, more than any recording";
-        return std::nullopt;
-    }
+    playback.name = file.name;
+    playback.script = std::move(*file.script);
     // Checked with the parser alone: its steps are made again as it plays.
     platform::KeyScriptParser check;
     for (char byte : playback.script) platform::takeKeyByte(&check, byte);

@@ -5,12 +5,14 @@
 // end of the script the keyboard takes over.
 //
 // The spritedemo command (or on Windows the .exe's own command line) names
-// the file in SPRITEDEMO_PLAY; the program itself reads no command line.
+// the file in SPRITEDEMO_PLAY ("-": the standard input); the program itself
+// reads no command line.
 // Depends on: key_script.
 #pragma once
 
 #include "platform/key_rules.h"
 #include "platform/key_script.h"
+#include "platform/window/play_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +23,6 @@
 namespace window {
 
 inline constexpr const char* playVariable = "SPRITEDEMO_PLAY";
-
-// Far more than any session holds (a byte or so a key), and little enough to
-// hold whole: the file is checked whole before the window opens, and an
-// endless one (a device, a pipe that never ends) is refused, not read for ever.
-inline constexpr std::size_t longestPlayableScript = std::size_t{64} << 20;
 
 struct Playback {
     std::string name;    // the file's name, as the title and the notice show it
@@ -39,8 +36,8 @@ struct Playback {
     bool played = false;  // it ran to its end and the keyboard took over
 };
 
-// The script of the file, whole, ready to play; nothing, with the reason in
-// `failure`, when it cannot be read or holds a bad escape.
+// The script of the file (play_file.h), whole, ready to play; nothing, with
+// the reason in `failure`, when it cannot be read or holds a bad escape.
 std::optional<Playback> loadPlayback(const std::filesystem::path& path, std::string* failure);
 
 // The playback SPRITEDEMO_PLAY asks for, loaded; none when it asks for none.
