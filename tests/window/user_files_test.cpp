@@ -212,8 +212,53 @@ INSTANTIATE_TEST_SUITE_P(
     Links, WindowFileLink,
     testing::Values(LinkedWindowFile{"relative", "../../dotfiles/window.ini", "dotfiles/window.ini"},
                     LinkedWindowFile{"absolute", "HOME/dotfiles/window.ini", "dotfiles/window.ini"},
-                    LinkedWindowFile{"chainOfLinks", "HOME/dotfiles/link.ini", "dotfiles/window.ini"},
-                    LinkedWindowFile{"danglingIntoANewFolder", "../../dotfiles/new/window.ini", "dotfiles/new/window.ini"}),
+                    LinkedWindowFile{"chainOfLinks", "HOME/dotfiles/link.ini", "dotfiles/window.ini"}),
+    [](const testing::TestParamInfo<LinkedWindowFile>& info) { return std::string(info.param.name); });
+
+// Every name under a folder, its own folders' contents too, not followed
+// through links.
+std::set<fs::path> everythingUnder(const fs::path& folder)
+{
+    std::set<fs::path> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path());
+    return names;
+}
+
+// A link whose file cannot be written where it points (as root too): one
+// line that names that file, and nothing made, neither the folders the link
+// names nor the file. (Made anyway, a link's folders would appear wherever
+// anyone points it, the root folder included.)
+class WindowFileLinkNowhere : public UserFolders, public testing::WithParamInterface<LinkedWindowFile> {};
+
+TEST_P(WindowFileLinkNowhere, IsOneLineAndMakesNothing)
+{
+    fs::path folder = config / "spritedemo";
+    fs::create_directories(folder);
+    writeText(home / "a file", "");
+    fs::path ini = folder / "window.ini";
+    std::string target = GetParam().target;
+    if (target.starts_with("HOME")) target = home.string() + target.substr(4);
+    fs::create_symlink(target, ini);
+    std::set<fs::path> before = everythingUnder(home);
+
+    testing::internal::CaptureStderr();
+    window::writeWindowFile(ini, {700, 500, true, 40, 30, false});
+    std::string said = testing::internal::GetCapturedStderr();
+
+    fs::path named = fs::path(target).is_absolute() ? fs::path(target) : folder / target;
+    EXPECT_TRUE(said.starts_with("spritedemo: the window is not remembered: cannot write " + named.string() + ": "))
+        << said;
+    EXPECT_EQ(fs::weakly_canonical(named), fs::weakly_canonical(home / GetParam().file));
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_EQ(everythingUnder(home), before);
+    EXPECT_EQ(fs::read_symlink(ini), target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, WindowFileLinkNowhere,
+    testing::Values(LinkedWindowFile{"relativeIntoAMissingFolder", "../../dotfiles/new/window.ini", "dotfiles/new/window.ini"},
+                    LinkedWindowFile{"absoluteIntoMissingFolders", "HOME/not/there/window.ini", "not/there/window.ini"},
+                    LinkedWindowFile{"throughAFile", "HOME/a file/window.ini", "a file/window.ini"}),
     [](const testing::TestParamInfo<LinkedWindowFile>& info) { return std::string(info.param.name); });
 
 TEST_F(UserFolders, NoSettingsFolderSaysWhy)
