@@ -10,7 +10,8 @@ window draws over the picture:
   that it is live, and keys typed then act.
 - Esc and closing the window end a playback with status 0, one from the
   standard input ("-") too; a file that cannot be played, a FIFO among them,
-  is one line and status 2, and no window opens.
+  is one line and status 2, and no window opens; a name with a line end and
+  a terminal's title sequence in it is written out in that line.
 - F12 saves exactly the capture tool's PNG of the frame while "Screenshot
   saved" shows over it for about two seconds, and the frame log never sees
   it; F9 puts a red mark up while it records; F1 shows the card of the keys
@@ -122,7 +123,11 @@ def check_ending_playback(program, capture, scratch, folder, env):
                               "spritedemo: cannot play bad.keys: unknown escape \\q\n"),
                              ("gone.keys", lambda path: None,
                               "spritedemo: cannot read gone.keys: No such file or directory\n"),
-                             ("fifo.keys", fifo, "spritedemo: cannot play fifo.keys: it is a FIFO\n")):
+                             ("fifo.keys", fifo, "spritedemo: cannot play fifo.keys: it is a FIFO\n"),
+                             # A name that would make two lines and set the terminal's title.
+                             ("bad\nname\x1b]0;x\a.keys",
+                              lambda path: write_script(scratch, os.path.basename(path), "13\\q") and None,
+                              "spritedemo: cannot play bad\\x0aname\\x1b]0;x\\x07.keys: unknown escape \\q\n")):
         path = os.path.join(scratch, name)
         held = make(path)
         log = os.path.join(scratch, "no-frames.log")
@@ -133,10 +138,10 @@ def check_ending_playback(program, capture, scratch, folder, env):
             if held is not None:
                 os.close(held)
         if done.returncode != 2 or done.stderr != line:
-            raise Failure("%s: status %d, standard error %r" % (name, done.returncode, done.stderr))
+            raise Failure("%r: status %d, standard error %r" % (name, done.returncode, done.stderr))
         if os.path.exists(log):
-            raise Failure("%s: a window opened" % name)
-        print("ok: %s: one line, status 2, no window" % name)
+            raise Failure("%r: a window opened" % name)
+        print("ok: %r: one line, status 2, no window" % name)
 
 
 def check_notices(program, capture, scratch, folder, env):

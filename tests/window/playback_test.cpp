@@ -4,6 +4,7 @@
 #include "platform/window/playback.h"
 
 #include "platform/platform.h"
+#include "support/hostile_names.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,30 @@ INSTANTIATE_TEST_SUITE_P(
                     StandardInputCase{"endless", "/dev/zero", nullptr, nullptr,
                                       "cannot play the standard input: it is longer than 64 MiB, more than any recording"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose name would break the line or act on a terminal: the line
+// that refuses it, the title and the notice show the name printable, and
+// the same name as it is where it is valid UTF-8.
+class PlayHostileName : public testing::TestWithParam<HostileName> {};
+
+TEST_P(PlayHostileName, IsShownPrintable)
+{
+    ScratchFile folder("");
+    fs::path bad = folder.path.parent_path() / GetParam().text;
+    std::ofstream(bad, std::ios::binary) << "1\\q";
+    std::string failure;
+    EXPECT_FALSE(window::loadPlayback(bad, &failure));
+    EXPECT_EQ(failure, "cannot play " + GetParam().shown + ": unknown escape \\q");
+
+    std::ofstream(bad, std::ios::binary) << "1";
+    std::optional<window::Playback> playback = window::loadPlayback(bad, &failure);
+    ASSERT_TRUE(playback) << failure;
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", *playback), "spritedemo - playing " + GetParam().shown);
+    EXPECT_EQ(window::playingNotice(*playback), "Playing " + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlayHostileName, testing::ValuesIn(hostileNames),
+                         [](const testing::TestParamInfo<HostileName>& info) { return std::string(info.param.name); });
 
 platform::KeyMeaning typed(std::initializer_list<std::uint8_t> characters)
 {

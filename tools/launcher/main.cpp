@@ -90,8 +90,9 @@ int main(int argc, char** argv)
         std::filesystem::path play =
             *command.play == "-" ? *command.play : std::filesystem::absolute(*command.play, failure);
         if (failure || setenv("SPRITEDEMO_PLAY", play.c_str(), 1) != 0) {
-            std::fprintf(stderr, "spritedemo: cannot play %s: %s\n", command.play->c_str(),
-                         (failure ? failure : std::error_code(errno, std::generic_category())).message().c_str());
+            platform::writeProblemLine(
+                "cannot play " + command.play->string() + ": " +
+                (failure ? failure : std::error_code(errno, std::generic_category())).message());
             return 2;
         }
     }

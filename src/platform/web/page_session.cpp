@@ -2,6 +2,7 @@
 
 #include "platform/console_keys.h"
 #include "platform/platform.h"
+#include "platform/problem_line.h"
 
 #include <emscripten.h>
 
@@ -49,7 +50,7 @@ bool playHandedOver(PageSession* session, bool play)
     std::string why;
     std::optional<platform::Playback> playback = platform::playbackOf(std::exchange(session->handedOver, {}), &why);
     if (!playback) {
-        refuseScript(why.c_str());
+        refuseScript(platform::printableText(why).c_str());
         return false;
     }
     if (play) session->playback = std::move(playback);

@@ -4,6 +4,7 @@
 // handed to the window to play, and the program enters its pictures' folder.
 #include "platform/win32/message_boxes.h"
 #include "platform/win32/picture_folder.h"
+#include "platform/problem_line.h"
 #include "platform/win32/play_argument.h"
 
 #include <windows.h>
@@ -49,7 +50,7 @@ void handOverRecording()
     _putenv_s("SPRITEDEMO_PLAY", "");  // removes it
     platform::PlayArgument request = platform::playArgument(commandArguments());
     if (!request.error.empty()) {
-        std::fprintf(stderr, "spritedemo: %s\n%s\n", request.error.c_str(), platform::playUsage);
+        std::fprintf(stderr, "%s\n%s\n", platform::problemLine(request.error).c_str(), platform::playUsage);
         std::exit(2);
     }
     if (!request.file) return;

@@ -1,5 +1,6 @@
 #include "platform/window/play_file.h"
 
+#include "platform/problem_line.h"
 #include "platform/window/small_file.h"
 
 #include <cerrno>
@@ -9,13 +10,14 @@ namespace window {
 
 namespace {
 
-// The name a person knows the file by; a name UTF-8 cannot hold is not shown.
+// The name a person knows the file by, printable; a name UTF-8 cannot hold
+// (on Windows) is not shown.
 std::string shownName(const std::filesystem::path& path)
 {
     if (path == standardInputName) return "the standard input";
     try {
         std::u8string name = path.filename().u8string();
-        return std::string(name.begin(), name.end());
+        return platform::printableText(std::string(name.begin(), name.end()));
     } catch (const std::exception&) {
         return "a file whose name cannot be shown";
     }

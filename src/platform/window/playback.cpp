@@ -1,10 +1,9 @@
 #include "platform/window/playback.h"
 
 #include "platform/platform.h"
-
+#include "platform/problem_line.h"
 #include "platform/utf8_path.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace window {
@@ -60,7 +59,7 @@ Playback requestedPlayback()
     std::string failure;
     std::optional<Playback> playback = loadPlayback(platform::pathFromUtf8(requested), &failure);
     if (!playback) {
-        std::fprintf(stderr, "spritedemo: %s\n", failure.c_str());
+        platform::writeProblemLine(failure);
         std::exit(2);
     }
     return std::move(*playback);
