@@ -219,25 +219,16 @@ class StalledLog(Demo):
         self.unread = None
         super().__init__(*arguments, log_through_pipe=True, **named)
 
-    def pipe_frame_log(self):
-        pipe = self.frame_log + ".pipe"
-        if os.path.exists(pipe):
-            os.remove(pipe)
-        os.mkfifo(pipe)
-
-        def copy():
-            source = os.open(pipe, os.O_RDONLY)
-            fcntl.fcntl(source, fcntl.F_SETPIPE_SZ, 4096)
-            with open(self.frame_log, "wb", buffering=0) as copied:
-                while not self.stall.is_set():
-                    piece = os.read(source, 4096)
-                    if not piece:
-                        break
-                    copied.write(piece)
-            self.unread = source  # kept open, so that the writer waits
-
-        threading.Thread(target=copy, daemon=True).start()
-        return pipe
+    def copy_frame_log(self, pipe):
+        source = os.open(pipe, os.O_RDONLY)
+        fcntl.fcntl(source, fcntl.F_SETPIPE_SZ, 4096)
+        with open(self.frame_log, "wb", buffering=0) as copied:
+            while not self.stall.is_set():
+                piece = os.read(source, 4096)
+                if not piece:
+                    break
+                copied.write(piece)
+        self.unread = source  # kept open, so that the writer waits
 
     def stuck(self):
         """Whether its main thread waits to write into the pipe."""
