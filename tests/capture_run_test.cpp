@@ -6,6 +6,7 @@
 #include "platform/picture_file/image.h"
 #include "platform/recording.h"
 #include "support/demo_run.h"
+#include "support/hostile_names.h"
 #include "support/picture_files.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,21 @@ TEST(CaptureRunErrors, AKeysFileThatCannotBeReadEndsTheRunWithStatusOne)
     EXPECT_EQ(outcome.err, "spritedemo-capture: cannot read missing.txt: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists("x.gif"));
 }
+
+// A name that would break the line or act on a terminal is written out.
+class CaptureRunHostileName : public ::testing::TestWithParam<HostileName> {};
+
+TEST_P(CaptureRunHostileName, IsPrintableInTheLine)
+{
+    ScratchFolder folder;
+    writePictures(markedSheet(), gradientBackground());
+    Outcome outcome = runCapture({"--keys-file", GetParam().text, "--gif", "x.gif"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "spritedemo-capture: cannot read " + GetParam().shown + ": No such file or directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CaptureRunHostileName, ::testing::ValuesIn(hostileNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaptureRunErrors, ABadEscapeInAKeysFileIsAUsageError)
 {

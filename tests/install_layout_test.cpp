@@ -189,6 +189,7 @@ TEST(LauncherCommandLine, AnswersOrRunsOrRefuses)
         {{"--play", "-a.keys", "pictures"}, Kind::run, "pictures", "", "-a.keys"},
         {{"pictures", "--play=a.keys"}, Kind::run, "pictures", "", "a.keys"},
         {{"--play", "--", "x"}, Kind::run, "x", "", "--"},
+        {{"--play", "-"}, Kind::run, nullptr, "", "-"},  // the standard input
         {{"--", "--play", "x"}, Kind::usage, nullptr, "one folder of pictures at most"},
         {{"--player"}, Kind::usage, nullptr, "unknown option --player"},
         {{"--play"}, Kind::usage, nullptr, "--play needs a file of keys"},

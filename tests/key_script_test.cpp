@@ -2,6 +2,7 @@
 // to the program's polls, and how a live session records and plays it.
 #include "platform/headless/headless.h"
 #include "platform/key_script.h"
+#include "platform/problem_line.h"
 #include "platform/platform.h"
 #include "platform/playback.h"
 #include "platform/recording.h"
@@ -22,7 +23,7 @@ struct ParseCase {
 };
 
 // In quotes: a script may end in a backslash, which the test's name must not.
-void printScript(const char* text, std::ostream* out) { *out << '"' << text << '"'; }
+void printScript(const char* text, std::ostream* out) { *out << '"' << platform::printableText(text) << '"'; }
 void PrintTo(const ParseCase& c, std::ostream* out) { printScript(c.text, out); }
 
 std::string describe(const std::vector<KeyStep>& steps)
@@ -126,7 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"\\p12x;3", pauseNumber}, BadCase{"abc\\", backslashAtEnd}, BadCase{"\\", backslashAtEnd},
                       BadCase{"\\\\\\", backslashAtEnd}, BadCase{"a\\qb\\x", unknownQ},
                       BadCase{"\\v3;1", newer3}, BadCase{"1\\v99999999999999999999;", newerMany},
-                      BadCase{"\\v;", versionNumber}, BadCase{"\\v2", versionNumber}, BadCase{"\\vx;", versionNumber}));
+                      BadCase{"\\v;", versionNumber}, BadCase{"\\v2", versionNumber}, BadCase{"\\vx;", versionNumber},
+                      // bytes that would break the line or act on a terminal
+                      BadCase{"1\\\n", "unknown escape: a backslash before the byte \\x0a"},
+                      BadCase{"\\\x1b]0;x\a", "unknown escape: a backslash before the byte \\x1b"},
+                      BadCase{"\\\x7f", "unknown escape: a backslash before the byte \\x7f"},
+                      BadCase{"\\\x9b", "unknown escape: a backslash before the byte \\x9b"},
+                      BadCase{"\\é", "unknown escape: a backslash before the byte \\xc3"}));
 
 // Read a byte at a time, each key comes at the byte that completes it, so a
 // script that arrives slowly is played as it comes; a pause waits for the

@@ -1,6 +1,7 @@
 #include "platform/key_script.h"
 
 #include "platform/platform.h"
+#include "platform/problem_line.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,15 @@ int hexDigit(char c)
 }
 
 constexpr const char* hexNeedsDigits = "\\x needs two hex digits";
+
+// "unknown escape \q"; a byte that is no character alone (a control
+// character, part of one in UTF-8) is written out.
+std::string unknownEscape(char byte)
+{
+    std::string shown = printableText(std::string_view(&byte, 1));
+    if (shown.size() == 1) return "unknown escape \\" + shown;
+    return "unknown escape: a backslash before the byte " + shown;
+}
 constexpr const char* pauseNeedsNumber = "\\p needs a number and a ';'";
 constexpr const char* versionNeedsNumber = "\\v needs a number and a ';'";
 
@@ -76,7 +86,7 @@ std::optional<KeyStep> takeKeyByte(KeyScriptParser* parser, char byte)
             parser->digits = false;
             return std::nullopt;
         default:
-            return fail(std::string("unknown escape \\") + byte);
+            return fail(unknownEscape(byte));
         }
     case Within::hexHigh:
     case Within::hexLow: {

@@ -5,8 +5,11 @@ layout (build/<preset>/stage):
     launcher_test.py STAGE PROGRAM
 
 - A table of command lines and folders: which folder the program is started
-  in, or the status and the lines that refuse to start it (a usage error, a
-  folder that lacks a picture, the current folder holding only one).
+  in and the file it is to play ("-" for the standard input, as given), or
+  the status and the lines that refuse to start it (a usage error, a
+  folder that lacks a picture, the current folder holding only one). Each
+  runs with SPRITEDEMO_PLAY inherited from its environment, which the
+  program never sees: only --play says what it plays.
   The command runs here from a copy of the stage whose program is a script
   that writes the folder it was started in.
 - A picture named alone (--sprites, --background): the program runs in a
@@ -101,6 +104,7 @@ CASES = [
     ("--play=FILE, none here", [], ["--play=mine/s.keys"], "{data}", None, None, "{here}/mine/s.keys"),
     ("--play with an absolute path", [SHEET, BACKGROUND], ["--play", "/keys/s.keys"], "{here}", None, None,
      "/keys/s.keys"),
+    ("--play - (the standard input)", [SHEET, BACKGROUND], ["--play", "-"], "{here}", None, None, "-"),
     ("--play without a file", [], ["mine", "--play"], None, 2, "spritedemo: --play needs a file of keys\n" + USAGE),
     ("two --play", [], ["--play", "a", "--play", "b"], None, 2, "spritedemo: one --play at most\n" + USAGE),
     ("a picture named as the folder", [BACKGROUND], [BACKGROUND], None, 1,
@@ -147,7 +151,8 @@ def check_table(command, data, started, scratch):
         here = os.path.realpath(here)
         if os.path.exists(started):
             os.remove(started)
-        done = subprocess.run([command, *arguments], cwd=here, capture_output=True, text=True, timeout=WAIT)
+        done = subprocess.run([command, *arguments], cwd=here, capture_output=True, text=True, timeout=WAIT,
+                              env=dict(os.environ, SPRITEDEMO_PLAY="/inherited/old.keys"))
         fill = lambda text: text.format(here=here, data=data)  # noqa: E731
         ran = open(started).read().split("\n") if os.path.exists(started) else None
         if runs_in is not None:

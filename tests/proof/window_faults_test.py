@@ -7,8 +7,13 @@
   while it records: one line on standard error, status 1, within a second,
   and the recording and window.ini written.
 - Each way the program is ended while it records (HUP, INT, QUIT and TERM,
-  the window closed, destroyed by another client, its connection cut):
-  the signal's own status or the usual one, and both files written.
+  the window closed, destroyed by another client, its connection cut),
+  without and with a window manager: the signal's own status or the usual
+  one, and both files written. Under the window manager the window is
+  destroyed 10 times in a row, and each time the program ends.
+- Two windows recording, sent SIGTERM together: both recordings kept.
+- Stuck where it never looks at the keyboard (its frame log a pipe no one
+  reads), a first SIGTERM is held and a second one ends it by SIGTERM.
 - Started 10 times in a row, with and without a window manager, the window
   opens each time exactly where it was.
 - Through full screen, on and off or left on at the end, window.ini keeps
@@ -25,6 +30,7 @@
 Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool
 or ImageMagick's import are missing (./test installs them).
 """
+import fcntl
 import os
 import re
 import resource
@@ -32,6 +38,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 from PIL import Image
@@ -52,14 +59,15 @@ def no_core_file():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
-def recording(program, folder, env):
+def recording(program, folder, env, managed=False, log_name="frames.log"):
     """A window recording, with the key 1 read: typed before F9, it opens
     the recording, and two frames shown after F9 mean the program has read
     it and gone on."""
-    log = os.path.join(env["HOME"], "frames.log")
+    log = os.path.join(env["HOME"], log_name)
     if os.path.exists(log):
         os.remove(log)
-    demo = Demo(program, folder, dict(env, SPRITEDEMO_FRAME_LOG=log), preexec_fn=no_core_file)
+    demo = Demo(program, folder, dict(env, SPRITEDEMO_FRAME_LOG=log), preexec_fn=no_core_file,
+                window_manager=managed)
     demo.keys(["1", "F9"])
 
     def frames_after_f9():
@@ -71,17 +79,19 @@ def recording(program, folder, env):
     return demo
 
 
-def check_kept(how, env):
-    """After the end of a recording window: the recording of the key 1 and
-    window.ini, both then removed for the next run."""
+def check_kept(how, env, windows=1):
+    """After the end of `windows` recording windows: the recording of the
+    key 1 of each and window.ini, all then removed for the next run."""
     recordings = [os.path.join(env["HOME"], n) for n in os.listdir(env["HOME"]) if n.endswith(".keys")]
-    if len(recordings) != 1:
-        raise Failure("%s: %d recordings in the home folder, not 1" % (how, len(recordings)))
-    with open(recordings[0]) as keys:
-        script = keys.read()
-    os.remove(recordings[0])
-    if re.sub(r"\\p\d+;", "", script).strip() != "1":
-        raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
+    if len(recordings) != windows:
+        raise Failure("%s: %d recordings in the home folder, not %d: %s"
+                      % (how, len(recordings), windows, sorted(os.listdir(env["HOME"]))))
+    for recorded in recordings:
+        with open(recorded) as keys:
+            script = keys.read()
+        os.remove(recorded)
+        if re.sub(r"\\p\d+;", "", script).strip() != "1":
+            raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
     path = window_test.window_file(env)
     if not os.path.exists(path):
         raise Failure("%s: window.ini was not written" % how)
@@ -136,35 +146,118 @@ def lost_line(demo):
 
 
 # How the program is ended while it records: what ends it, its status
-# (minus a signal's number: ended by that signal) and a text its one line on
-# standard error holds, if it writes one.
+# (minus a signal's number: ended by that signal), a text its one line on
+# standard error holds, if it writes one, and how many runs in a row end it
+# so under a window manager. (There SDL's own teardown of a destroyed window
+# used to wait for ever in about half the runs.)
 ENDINGS = [
-    ("SIGHUP", lambda demo: demo.process.send_signal(signal.SIGHUP), -signal.SIGHUP, None),
-    ("SIGINT", lambda demo: demo.process.send_signal(signal.SIGINT), -signal.SIGINT, None),
-    ("SIGQUIT", lambda demo: demo.process.send_signal(signal.SIGQUIT), -signal.SIGQUIT, None),
-    ("SIGTERM", lambda demo: demo.process.send_signal(signal.SIGTERM), -signal.SIGTERM, None),
-    ("the window closed", lambda demo: window_test.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None),
-    ("the window destroyed by another client", lambda demo: demo.xdotool("windowclose", demo.window), 0, None),
-    ("its X connection cut", lambda demo: demo.xdotool("windowkill", demo.window), 1, lost_line),
+    ("SIGHUP", lambda demo: demo.process.send_signal(signal.SIGHUP), -signal.SIGHUP, None, 1),
+    ("SIGINT", lambda demo: demo.process.send_signal(signal.SIGINT), -signal.SIGINT, None, 1),
+    ("SIGQUIT", lambda demo: demo.process.send_signal(signal.SIGQUIT), -signal.SIGQUIT, None, 1),
+    ("SIGTERM", lambda demo: demo.process.send_signal(signal.SIGTERM), -signal.SIGTERM, None, 1),
+    ("the window closed", lambda demo: window_test.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None, 1),
+    ("the window destroyed by another client", lambda demo: demo.xdotool("windowclose", demo.window), 0, None, 10),
+    ("its X connection cut", lambda demo: demo.xdotool("windowkill", demo.window), 1, lost_line, 1),
 ]
 
 
-def check_endings(program, folder, env):
+def check_endings(program, folder, env, managed=False):
     window_test.forget_window(env)
-    for how, end, expected, line in ENDINGS:
-        demo = recording(program, folder, env)
-        try:
-            end(demo)
-            status = demo.wait_end()
-        finally:
+    slowest = 0.0
+    for how, end, expected, line, managed_runs in ENDINGS:
+        for attempt in range(managed_runs if managed else 1):
+            demo = recording(program, folder, env, managed)
+            try:
+                started = time.monotonic()
+                end(demo)
+                try:
+                    status = demo.wait_end()
+                except Failure as failure:
+                    raise Failure("%s (run %d): %s" % (how, attempt, failure))
+                slowest = max(slowest, time.monotonic() - started)
+            finally:
+                demo.stop()
+            said = demo.stderr().splitlines()
+            right_line = len(said) == 1 and line(demo) in said[0] if line else not said
+            if status != expected or not right_line:
+                raise Failure("%s (run %d): status %d, not %d; stderr %r"
+                              % (how, attempt, status, expected, demo.stderr()))
+            check_kept(how, env)
+    print("ok: %s, ended while recording by %s: each with its status, the recording and window.ini written, "
+          "the slowest end after %.2f s" % ("with a window manager" if managed else "without a window manager",
+                                           ", ".join(ending[0] for ending in ENDINGS), slowest))
+
+
+def check_ended_together(program, folder, env):
+    """Two windows recording, both sent SIGTERM at once, as a logout does:
+    both recordings are kept, under names of their own."""
+    window_test.forget_window(env)
+    demos = []
+    try:
+        for log_name in ("frames-1.log", "frames-2.log"):
+            demos.append(recording(program, folder, env, log_name=log_name))
+        for demo in demos:
+            demo.process.send_signal(signal.SIGTERM)
+        statuses = [demo.wait_end() for demo in demos]
+    finally:
+        for demo in demos:
             demo.stop()
-        said = demo.stderr().splitlines()
-        right_line = len(said) == 1 and line(demo) in said[0] if line else not said
-        if status != expected or not right_line:
-            raise Failure("%s: status %d, not %d; stderr %r" % (how, status, expected, demo.stderr()))
-        check_kept(how, env)
-    print("ok: ended while recording by %s: each with its status, the recording and window.ini written"
-          % ", ".join(how for how, _, _, _ in ENDINGS))
+    if statuses != [-signal.SIGTERM] * 2 or any(demo.stderr() for demo in demos):
+        raise Failure("two windows sent SIGTERM together: statuses %s, stderr %r"
+                      % (statuses, [demo.stderr() for demo in demos]))
+    check_kept("two windows sent SIGTERM together", env, windows=2)
+    print("ok: two recording windows sent SIGTERM together keep both recordings")
+
+
+class StalledLog(Demo):
+    """A Demo whose frame log goes through a pipe of one page that is no
+    longer read once `stall` is set: the program's next writes fill it, and
+    the one after waits for ever."""
+
+    def __init__(self, *arguments, **named):
+        self.stall = threading.Event()
+        self.unread = None
+        super().__init__(*arguments, log_through_pipe=True, **named)
+
+    def copy_frame_log(self, pipe):
+        source = os.open(pipe, os.O_RDONLY)
+        fcntl.fcntl(source, fcntl.F_SETPIPE_SZ, 4096)
+        with open(self.frame_log, "wb", buffering=0) as copied:
+            while not self.stall.is_set():
+                piece = os.read(source, 4096)
+                if not piece:
+                    break
+                copied.write(piece)
+        self.unread = source  # kept open, so that the writer waits
+
+    def stuck(self):
+        """Whether its main thread waits to write into the pipe."""
+        with open("/proc/%d/wchan" % self.process.pid) as wchan:
+            return "pipe_write" in wchan.read()
+
+
+def check_second_signal(program, folder, env):
+    """A program that never gets back to the keyboard, where the first end
+    signal is acted on, is ended by the second."""
+    window_test.forget_window(env)
+    demo = StalledLog(program, folder, env)
+    try:
+        demo.stall.set()
+        until("spritedemo to wait on its frame log", demo.stuck)
+        demo.process.send_signal(signal.SIGTERM)
+        # Its handler run, the write goes on waiting.
+        time.sleep(0.5)
+        if demo.process.poll() is not None or not until("spritedemo to wait on again", demo.stuck):
+            raise Failure("the first SIGTERM was not held: status %s" % demo.process.poll())
+        demo.process.send_signal(signal.SIGTERM)
+        status = demo.wait_end()
+    finally:
+        demo.stop()
+        if demo.unread is not None:
+            os.close(demo.unread)
+    if status != -signal.SIGTERM:
+        raise Failure("after a second SIGTERM: status %d, not %d" % (status, -signal.SIGTERM))
+    print("ok: stuck away from the keyboard, spritedemo holds a first SIGTERM and ends by the second")
 
 
 def placed_geometry(demo):
@@ -397,10 +490,11 @@ def check_full_screen_kept(program, folder, env, managed):
 
 def check_managed(program, folder, env):
     def checks(managed_env):
+        check_endings(program, folder, managed_env, True)
         check_quick_full_screen(program, folder, managed_env)
         check_same_place(program, folder, managed_env, True)
         check_full_screen_kept(program, folder, managed_env, True)
-    under_window_manager("Alt+Enter and the window's place", checks, env)
+    under_window_manager("the endings, Alt+Enter and the window's place", checks, env)
 
 
 def check_unusable_drivers(program, folder, env):
@@ -440,6 +534,8 @@ def check_all(program, capture, scratch, folder, env):
     check_closed_standard_streams(program, folder, env)
     check_huge_window(program, folder, env, expected, scratch)
     check_endings(program, folder, env)
+    check_second_signal(program, folder, env)
+    check_ended_together(program, folder, env)
     check_same_place(program, folder, env, False)
     check_full_screen_kept(program, folder, env, False)
     check_managed(program, folder, env)

@@ -8,8 +8,10 @@ window draws over the picture:
   frame log, the frames spritedemo-capture --keys-file gives for it, keys
   typed meanwhile change nothing, the title says "playing NAME" and then
   that it is live, and keys typed then act.
-- Esc and closing the window end a playback with status 0; a file that
-  cannot be played is one line and status 2, and no window opens.
+- Esc and closing the window end a playback with status 0, one from the
+  standard input ("-") too; a file that cannot be played, a FIFO among them,
+  is one line and status 2, and no window opens; a name with a line end and
+  a terminal's title sequence in it is written out in that line.
 - F12 saves exactly the capture tool's PNG of the frame while "Screenshot
   saved" shows over it for about two seconds, and the frame log never sees
   it; F9 puts a red mark up while it records; F1 shows the card of the keys
@@ -99,16 +101,47 @@ def check_ending_playback(program, capture, scratch, folder, env):
         finally:
             demo.stop()
 
-    for name, text, line in (("bad.keys", "13\\q", "spritedemo: cannot play bad.keys: unknown escape \\q\n"),
-                             ("gone.keys", None, "spritedemo: cannot read gone.keys: No such file or directory\n")):
-        path = write_script(scratch, name, text) if text is not None else os.path.join(scratch, name)
+    # "-": the script comes on the standard input.
+    with open(script, "rb") as keys:
+        demo = Demo(program, folder, dict(env, SPRITEDEMO_PLAY="-"), title="spritedemo - playing the standard input",
+                    stdin=keys)
+    try:
+        until("a few frames", lambda: len(demo.frames_shown()) > 3)
+        demo.keys(["Escape"])
+        check_ended(demo, "Esc while playing the standard input")
+    finally:
+        demo.stop()
+
+    # What cannot be played, made at its path; a FIFO with a writer that
+    # keeps it open, which would never end.
+    def fifo(path):
+        os.mkfifo(path)
+        writer = os.open(path, os.O_RDWR)
+        os.write(writer, b"13t")
+        return writer
+    for name, make, line in (("bad.keys", lambda path: write_script(scratch, "bad.keys", "13\\q") and None,
+                              "spritedemo: cannot play bad.keys: unknown escape \\q\n"),
+                             ("gone.keys", lambda path: None,
+                              "spritedemo: cannot read gone.keys: No such file or directory\n"),
+                             ("fifo.keys", fifo, "spritedemo: cannot play fifo.keys: it is a FIFO\n"),
+                             # A name that would make two lines and set the terminal's title.
+                             ("bad\nname\x1b]0;x\a.keys",
+                              lambda path: write_script(scratch, os.path.basename(path), "13\\q") and None,
+                              "spritedemo: cannot play bad\\x0aname\\x1b]0;x\\x07.keys: unknown escape \\q\n")):
+        path = os.path.join(scratch, name)
+        held = make(path)
         log = os.path.join(scratch, "no-frames.log")
-        done = run([program], cwd=folder, env=dict(env, SPRITEDEMO_PLAY=path, SPRITEDEMO_FRAME_LOG=log), timeout=60)
+        try:
+            done = run([program], cwd=folder, env=dict(env, SPRITEDEMO_PLAY=path, SPRITEDEMO_FRAME_LOG=log),
+                       timeout=60)
+        finally:
+            if held is not None:
+                os.close(held)
         if done.returncode != 2 or done.stderr != line:
-            raise Failure("%s: status %d, standard error %r" % (name, done.returncode, done.stderr))
+            raise Failure("%r: status %d, standard error %r" % (name, done.returncode, done.stderr))
         if os.path.exists(log):
-            raise Failure("%s: a window opened" % name)
-        print("ok: %s: one line, status 2, no window" % name)
+            raise Failure("%r: a window opened" % name)
+        print("ok: %r: one line, status 2, no window" % name)
 
 
 def check_notices(program, capture, scratch, folder, env):

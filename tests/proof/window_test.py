@@ -132,14 +132,13 @@ class Demo:
         if os.path.exists(pipe):
             os.remove(pipe)
         os.mkfifo(pipe)
-
-        def copy():
-            with open(pipe, "rb") as source, open(self.frame_log, "wb", buffering=0) as copied:
-                for line in source:
-                    copied.write(line)
-
-        threading.Thread(target=copy, daemon=True).start()
+        threading.Thread(target=self.copy_frame_log, args=(pipe,), daemon=True).start()
         return pipe
+
+    def copy_frame_log(self, pipe):
+        with open(pipe, "rb") as source, open(self.frame_log, "wb", buffering=0) as copied:
+            for line in source:
+                copied.write(line)
 
     def must(self, *arguments):
         """An xdotool command that has to work for the test to mean anything."""

@@ -19,6 +19,8 @@ TEST(WindowsPlayArgument, AFileToPlayOrAUsageError)
         {{"--play", "a.keys"}, "a.keys", ""},
         {{"--play", "-a.keys"}, "-a.keys", ""},
         {{"--play=a b.keys"}, "a b.keys", ""},
+        {{"--play", "-"}, "-", ""},  // the standard input
+        {{"-"}, "-", ""},
         {{"--play"}, nullptr, "--play needs a file of keys"},
         {{"--play="}, nullptr, "--play needs a file of keys"},
         {{""}, nullptr, "--play needs a file of keys"},

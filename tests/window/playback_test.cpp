@@ -4,13 +4,18 @@
 #include "platform/window/playback.h"
 
 #include "platform/platform.h"
+#include "support/hostile_names.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -35,7 +40,7 @@ platform::Playback loaded(const std::string& script)
 {
     ScratchFile file(script);
     std::string failure;
-    std::optional<window::PlayFile> playback = window::loadPlayback(file.path, &failure);
+    std::optional<window::PlayScript> playback = window::loadPlayback(file.path, &failure);
     EXPECT_TRUE(playback) << failure;
     std::optional<platform::Playback> steps = platform::playbackOf(playback ? playback->script : "", &failure);
     return steps ? std::move(*steps) : platform::Playback{};
@@ -96,10 +101,10 @@ TEST(Playback, AFileThatCannotBePlayedSaysWhy)
     std::string failure;
     // Endless, or longer than any recording: refused, not read for ever.
     EXPECT_FALSE(window::loadPlayback("/dev/zero", &failure));
-    EXPECT_EQ(failure, "cannot play zero: it is longer than 64 MiB, more than any recording");
+    EXPECT_EQ(failure, "cannot play zero: it is a character device");
     {
         ScratchFile longest(std::string(window::longestPlayableScript, 't'), "longest.keys");
-        std::optional<window::PlayFile> playback = window::loadPlayback(longest.path, &failure);
+        std::optional<window::PlayScript> playback = window::loadPlayback(longest.path, &failure);
         ASSERT_TRUE(playback) << failure;
         EXPECT_EQ(playback->script.size(), window::longestPlayableScript);
         std::ofstream(longest.path, std::ios::binary | std::ios::app) << 't';
@@ -116,7 +121,7 @@ TEST(Playback, TheTitleAndTheNoticeNameTheFile)
 {
     ScratchFile file("1", "sesión 1.keys");
     std::string failure;
-    std::optional<window::PlayFile> playback = window::loadPlayback(file.path, &failure);
+    std::optional<window::PlayScript> playback = window::loadPlayback(file.path, &failure);
     ASSERT_TRUE(playback) << failure;
     EXPECT_EQ(playback->name, "sesión 1.keys");
     platform::Session session;
@@ -131,6 +136,158 @@ TEST(Playback, TheTitleAndTheNoticeNameTheFile)
     session.playbackState = platform::PlaybackState::stopped;
     EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo");
 }
+
+// Something other than a file where --play looks: refused at once with
+// why, never waited on (a test that waits is ended by SIGALRM).
+struct NotAFile {
+    const char* name;
+    // Makes it at the path; a descriptor it keeps open goes into `held`.
+    std::function<void(const fs::path& path, int* held)> make;
+    const char* failure;
+};
+
+void PrintTo(const NotAFile& c, std::ostream* out) { *out << c.name; }
+
+class PlayNotAFile : public testing::TestWithParam<NotAFile> {
+protected:
+    void SetUp() override { alarm(30); }
+    void TearDown() override
+    {
+        alarm(0);
+        if (held >= 0) close(held);
+    }
+    int held = -1;
+};
+
+TEST_P(PlayNotAFile, IsRefusedAtOnce)
+{
+    ScratchFile folder("");
+    fs::path path = folder.path.parent_path() / "node.keys";
+    GetParam().make(path, &held);
+    std::string failure;
+    EXPECT_FALSE(window::loadPlayback(path, &failure));
+    EXPECT_EQ(failure, GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, PlayNotAFile,
+    testing::Values(
+        NotAFile{"fifoWithoutAWriter", [](const fs::path& p, int*) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+                 "cannot play node.keys: it is a FIFO"},
+        NotAFile{"fifoWithAWriterThatKeepsItOpen",
+                 [](const fs::path& p, int* held) {
+                     ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+                     *held = open(p.c_str(), O_RDWR | O_NONBLOCK);  // a writer, and never an end
+                     ASSERT_GE(*held, 0);
+                     ASSERT_EQ(write(*held, "13t", 3), 3);
+                 },
+                 "cannot play node.keys: it is a FIFO"},
+        NotAFile{"linkToAFifo",
+                 [](const fs::path& p, int*) {
+                     ASSERT_EQ(mkfifo((p.string() + ".fifo").c_str(), 0600), 0);
+                     fs::create_symlink(p.filename().string() + ".fifo", p);
+                 },
+                 "cannot play node.keys: it is a FIFO"},
+        NotAFile{"linkToATerminalsDevice", [](const fs::path& p, int*) { fs::create_symlink("/dev/tty", p); },
+                 "cannot play node.keys: it is a character device"},
+        NotAFile{"danglingLink", [](const fs::path& p, int*) { fs::create_symlink("nowhere.keys", p); },
+                 "cannot read node.keys: No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "-": the script comes on the standard input, here a pipe or a device put
+// in its place for the test, read to its end.
+struct StandardInputCase {
+    const char* name;
+    const char* source;  // a device to read, or nullptr for a pipe of `text`
+    const char* text;
+    const char* polls;    // played; nullptr when refused
+    const char* failure;  // when refused
+};
+
+void PrintTo(const StandardInputCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayStandardInput : public testing::TestWithParam<StandardInputCase> {
+protected:
+    void SetUp() override
+    {
+        alarm(30);
+        saved = dup(0);
+        ASSERT_GE(saved, 0);
+    }
+    void TearDown() override
+    {
+        alarm(0);
+        dup2(saved, 0);
+        close(saved);
+    }
+    int saved = -1;
+};
+
+TEST_P(PlayStandardInput, IsReadToItsEnd)
+{
+    const StandardInputCase& c = GetParam();
+    if (c.source) {
+        int device = open(c.source, O_RDONLY);
+        ASSERT_GE(device, 0);
+        ASSERT_EQ(dup2(device, 0), 0);
+        close(device);
+    } else {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(write(ends[1], c.text, std::strlen(c.text)), static_cast<ssize_t>(std::strlen(c.text)));
+        close(ends[1]);
+        ASSERT_EQ(dup2(ends[0], 0), 0);
+        close(ends[0]);
+    }
+    std::string failure;
+    std::optional<window::PlayScript> playback = window::loadPlayback(window::standardInputName, &failure);
+    if (!c.polls) {
+        EXPECT_FALSE(playback);
+        EXPECT_EQ(failure, c.failure);
+        return;
+    }
+    ASSERT_TRUE(playback) << failure;
+    EXPECT_EQ(playback->name, "the standard input");
+    std::optional<platform::Playback> steps = platform::playbackOf(playback->script, &failure);
+    ASSERT_TRUE(steps) << failure;
+    EXPECT_EQ(played(&*steps), c.polls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PlayStandardInput,
+    testing::Values(StandardInputCase{"aScript", nullptr, "1\\p2;t", "1..t|", nullptr},
+                    StandardInputCase{"nothing", "/dev/null", nullptr, "|", nullptr},
+                    StandardInputCase{"aBadEscape", nullptr, "12\\q", nullptr,
+                                      "cannot play the standard input: unknown escape \\q"},
+                    StandardInputCase{"endless", "/dev/zero", nullptr, nullptr,
+                                      "cannot play the standard input: it is longer than 64 MiB, more than any recording"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose name would break the line or act on a terminal: the line
+// that refuses it, the title and the notice show the name printable, and
+// the same name as it is where it is valid UTF-8.
+class PlayHostileName : public testing::TestWithParam<HostileName> {};
+
+TEST_P(PlayHostileName, IsShownPrintable)
+{
+    ScratchFile folder("");
+    fs::path bad = folder.path.parent_path() / GetParam().text;
+    std::ofstream(bad, std::ios::binary) << "1\\q";
+    std::string failure;
+    EXPECT_FALSE(window::loadPlayback(bad, &failure));
+    EXPECT_EQ(failure, "cannot play " + GetParam().shown + ": unknown escape \\q");
+
+    std::ofstream(bad, std::ios::binary) << "1";
+    std::optional<window::PlayScript> playback = window::loadPlayback(bad, &failure);
+    ASSERT_TRUE(playback) << failure;
+    platform::Session session;
+    ASSERT_TRUE(platform::startPlayback(&session, playback->script, playback->name, &failure));
+    EXPECT_EQ(window::titleWithPlayback("spritedemo", session), "spritedemo - playing " + GetParam().shown);
+    EXPECT_EQ(window::playingNotice(session), "Playing " + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlayHostileName, testing::ValuesIn(hostileNames),
+                         [](const testing::TestParamInfo<HostileName>& info) { return std::string(info.param.name); });
 
 TEST(PlaybackRequest, NoneAskedForPlaysNothing)
 {

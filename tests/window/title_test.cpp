@@ -1,7 +1,15 @@
-// The window's title names every problem the program has reported.
+// The window's title names every problem the program has reported; it, the
+// notices over the picture and the lines of a window that cannot open show
+// what comes from outside printable.
+#include "platform/problem_line.h"
+#include "platform/window/display_check.h"
+#include "platform/window/notices.h"
 #include "platform/window/title.h"
+#include "support/hostile_names.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(WindowTitle, NamesTheProblemsInTurn)
 {
@@ -13,3 +21,30 @@ TEST(WindowTitle, NamesTheProblemsInTurn)
               "spritedemo - \"obj16.pcx\" ends before its palette is complete; "
               "\"obj16bg.pcx\" cannot be read: Is a directory");
 }
+
+class WindowWords : public testing::TestWithParam<HostileName> {};
+
+TEST_P(WindowWords, ShowWhatComesFromOutsidePrintable)
+{
+    const std::string& text = GetParam().text;
+    const std::string& shown = GetParam().shown;
+    EXPECT_EQ(window::windowTitle({"cannot read " + text}, true, "screenshot in " + text),
+              "spritedemo - cannot read " + shown + " - recording - screenshot in " + shown);
+
+    window::Notices notices;
+    window::showNotice(&notices, "no screenshot: cannot write " + text, window::failureNoticeTime, window::Clock::now());
+    EXPECT_EQ(notices.timed, "no screenshot: cannot write " + shown);
+
+    EXPECT_EQ(window::noWindowLine(text.c_str(), nullptr, nullptr),
+              "spritedemo: cannot open a window: the X display \"" + shown +
+                  "\" cannot be opened; run it in a desktop session or under xvfb-run");
+    std::string driverLine = window::unusableDriverLine({text.c_str(), "x11,dummy", nullptr, nullptr, text.c_str()});
+    EXPECT_NE(driverLine.find("SDL_VIDEODRIVER=\"" + shown + "\""), std::string::npos) << driverLine;
+    // What the drivers wrote: its lines joined, nothing in it left to act.
+    std::string written = window::withDriversOutput("spritedemo: x", "said " + text + "\n", nullptr);
+    EXPECT_TRUE(written.starts_with("spritedemo: x (the video drivers wrote: said ")) << written;
+    EXPECT_EQ(platform::printableText(written), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WindowWords, testing::ValuesIn(hostileNames),
+                         [](const testing::TestParamInfo<HostileName>& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 // nothing grows without bound, nothing the user made is replaced, and a
 // recording is not thrown away.
 #include "platform/session.h"
+#include "platform/picture_file/output_file.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/small_file.h"
 #include "platform/window/user_files.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -210,8 +213,53 @@ INSTANTIATE_TEST_SUITE_P(
     Links, WindowFileLink,
     testing::Values(LinkedWindowFile{"relative", "../../dotfiles/window.ini", "dotfiles/window.ini"},
                     LinkedWindowFile{"absolute", "HOME/dotfiles/window.ini", "dotfiles/window.ini"},
-                    LinkedWindowFile{"chainOfLinks", "HOME/dotfiles/link.ini", "dotfiles/window.ini"},
-                    LinkedWindowFile{"danglingIntoANewFolder", "../../dotfiles/new/window.ini", "dotfiles/new/window.ini"}),
+                    LinkedWindowFile{"chainOfLinks", "HOME/dotfiles/link.ini", "dotfiles/window.ini"}),
+    [](const testing::TestParamInfo<LinkedWindowFile>& info) { return std::string(info.param.name); });
+
+// Every name under a folder, its own folders' contents too, not followed
+// through links.
+std::set<fs::path> everythingUnder(const fs::path& folder)
+{
+    std::set<fs::path> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path());
+    return names;
+}
+
+// A link whose file cannot be written where it points (as root too): one
+// line that names that file, and nothing made, neither the folders the link
+// names nor the file. (Made anyway, a link's folders would appear wherever
+// anyone points it, the root folder included.)
+class WindowFileLinkNowhere : public UserFolders, public testing::WithParamInterface<LinkedWindowFile> {};
+
+TEST_P(WindowFileLinkNowhere, IsOneLineAndMakesNothing)
+{
+    fs::path folder = config / "spritedemo";
+    fs::create_directories(folder);
+    writeText(home / "a file", "");
+    fs::path ini = folder / "window.ini";
+    std::string target = GetParam().target;
+    if (target.starts_with("HOME")) target = home.string() + target.substr(4);
+    fs::create_symlink(target, ini);
+    std::set<fs::path> before = everythingUnder(home);
+
+    testing::internal::CaptureStderr();
+    window::writeWindowFile(ini, {700, 500, true, 40, 30, false});
+    std::string said = testing::internal::GetCapturedStderr();
+
+    fs::path named = fs::path(target).is_absolute() ? fs::path(target) : folder / target;
+    EXPECT_TRUE(said.starts_with("spritedemo: the window is not remembered: cannot write " + named.string() + ": "))
+        << said;
+    EXPECT_EQ(fs::weakly_canonical(named), fs::weakly_canonical(home / GetParam().file));
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_EQ(everythingUnder(home), before);
+    EXPECT_EQ(fs::read_symlink(ini), target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, WindowFileLinkNowhere,
+    testing::Values(LinkedWindowFile{"relativeIntoAMissingFolder", "../../dotfiles/new/window.ini", "dotfiles/new/window.ini"},
+                    LinkedWindowFile{"absoluteIntoMissingFolders", "HOME/not/there/window.ini", "not/there/window.ini"},
+                    LinkedWindowFile{"throughAFile", "HOME/a file/window.ini", "a file/window.ini"}),
     [](const testing::TestParamInfo<LinkedWindowFile>& info) { return std::string(info.param.name); });
 
 TEST_F(UserFolders, NoSettingsFolderSaysWhy)
@@ -319,5 +367,119 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
     EXPECT_EQ(window::toggleRecording(&recording).notice, "");  // F9 once written: a new recording
     EXPECT_TRUE(platform::session().recorder.recording);
 }
+
+// What another program may have put under a name between the look at it
+// and the moment a new file appears there.
+struct TakenName {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+void PrintTo(const TakenName& c, std::ostream* out) { *out << c.name; }
+
+const TakenName takenNames[] = {
+    {"anothersRecording", [](const fs::path& p) { writeText(p, "another's"); }},
+    {"danglingLink", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nowhere", p); }},
+    {"linkToAFile",
+     [](const fs::path& p) {
+         writeText(p.parent_path() / "linked", "another's");
+         fs::create_symlink("linked", p);
+     }},
+    {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+    {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+};
+
+class NewFileName : public UserFolders, public testing::WithParamInterface<TakenName> {};
+
+TEST_P(NewFileName, TakenAtTheLastMomentIsLeftAsItWas)
+{
+    fs::path name = home / "spritedemo-20250101-120000.keys";
+    fs::path next = home / "spritedemo-20250101-120000-000.keys";
+    picture_file::OutputFile file;
+    picture_file::openNewOutput(&file, home, name.filename().string());
+    picture_file::writeOutput(&file, reinterpret_cast<const std::uint8_t*>("mine"), 4);
+    GetParam().make(name);
+    // What the name holds, where it leads to a file.
+    auto held = [&name] { return fs::is_regular_file(name) ? fileText(name) : std::string(); };
+    fs::file_type before = fs::symlink_status(name).type();
+    std::string beforeText = held();
+
+    EXPECT_FALSE(picture_file::commitNewOutput(&file, name));
+    EXPECT_TRUE(picture_file::commitNewOutput(&file, next));
+
+    EXPECT_EQ(fs::symlink_status(name).type(), before);
+    EXPECT_EQ(held(), beforeText);
+    EXPECT_EQ(fileText(next), "mine");
+    for (const fs::directory_entry& entry : fs::directory_iterator(home)) {
+        EXPECT_TRUE(entry.path() == config || entry.path().filename().string().front() != '.')
+            << "left behind: " << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, NewFileName, testing::ValuesIn(takenNames),
+                         [](const testing::TestParamInfo<TakenName>& info) { return std::string(info.param.name); });
+
+// Files of the same second from two programs at once, as when a logout
+// ends two recording windows together: each file is kept under a name of
+// its own, none written over by the other's.
+struct NewFileKind {
+    const char* name;
+    const char* extension;
+    bool numbered;
+};
+
+void PrintTo(const NewFileKind& kind, std::ostream* out) { *out << kind.name; }
+
+class NewFilesAtOnce : public UserFolders, public testing::WithParamInterface<NewFileKind> {};
+
+TEST_P(NewFilesAtOnce, FromTwoProcessesAreAllKept)
+{
+    constexpr int writers = 2;
+    constexpr int filesEach = 200;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < writers; ++writer) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) != 0) _exit(100);  // both set off by the close
+            int failures = 0;
+            for (int i = 0; i < filesEach; ++i) {
+                std::string text = std::to_string(writer) + " " + std::to_string(i);
+                window::WrittenFile file =
+                    window::writeNewPicturesFile(GetParam().extension, GetParam().numbered,
+                                                 std::vector<std::uint8_t>(text.begin(), text.end()));
+                failures += file.failure.empty() ? 0 : 1;
+            }
+            _exit(failures);
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    std::set<std::string> kept;
+    std::size_t files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home)) {
+        if (entry.path() == config) continue;
+        ++files;
+        EXPECT_EQ(entry.path().extension(), GetParam().extension) << entry.path();
+        kept.insert(fileText(entry.path()));
+    }
+    EXPECT_EQ(files, std::size_t{writers * filesEach});
+    EXPECT_EQ(kept.size(), std::size_t{writers * filesEach});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NewFilesAtOnce,
+                         testing::Values(NewFileKind{"recordings", ".keys", false},
+                                         NewFileKind{"screenshots", ".png", true}),
+                         [](const testing::TestParamInfo<NewFileKind>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/problem_line.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,6 +20,12 @@
 #include <system_error>
 
 namespace {
+
+// A line on standard error, what came from outside in it printable.
+void say(const std::string& text)
+{
+    std::fprintf(stderr, "spritedemo-capture: %s\n", platform::printableText(text).c_str());
+}
 
 // Installed, the tool runs as the spritedemo command does: in the current
 // folder when it holds both pictures, otherwise in the data folder. The
@@ -34,20 +41,20 @@ void enterPictureFolder(capture::Options* options)
     if (options->gifFile) options->gifFile = std::filesystem::absolute(*options->gifFile);
     std::error_code failure;
     std::filesystem::current_path(data, failure);
-    if (failure) std::fprintf(stderr, "spritedemo-capture: cannot enter %s: %s\n", data.string().c_str(),
-                              failure.message().c_str());
+    if (failure) say("cannot enter " + data.string() + ": " + failure.message());
 }
 
 int usageError(const std::string& error)
 {
-    std::fprintf(stderr, "spritedemo-capture: %s\n%s", error.c_str(), capture::usageText);
+    say(error);
+    std::fputs(capture::usageText, stderr);
     return 2;
 }
 
 int keysFileFailure(const capture::KeysFileError& failure)
 {
     if (failure.usage) return usageError(failure.what());
-    std::fprintf(stderr, "spritedemo-capture: %s\n", failure.what());
+    say(failure.what());
     return 1;
 }
 
@@ -165,7 +172,7 @@ int main(int argc, char** argv)
     } catch (const picture_file::OutputError& failure) {
         capture::endProgress(&progress);
         capture::discardRecorder(&recorder);
-        std::fprintf(stderr, "spritedemo-capture: %s\n", failure.what());
+        say(failure.what());
         status = 1;
     } catch (const capture::KeysFileError& failure) {
         capture::endProgress(&progress);

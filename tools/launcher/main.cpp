@@ -3,7 +3,7 @@
 // pictures named alone). The demo itself reads no arguments; the
 // folder is chosen here, before it starts, and a recording to play is handed
 // to the window in SPRITEDEMO_PLAY, as a path that the change of folder
-// leaves meaning the same file.
+// leaves meaning the same file, or "-" for the standard input.
 #include "command_line.h"
 #include "install_layout.h"
 #include "picture_links.h"
@@ -37,7 +37,8 @@ const char* const helpText =
     "             play a recording (F9's, or spritedemo-capture's key text)\n"
     "             back live, then go on from its last scene with the keyboard;\n"
     "             while it plays only Esc, closing the window and the window's\n"
-    "             own keys act. A file that cannot be played: status 2\n"
+    "             own keys act. --play - plays the standard input. A file that\n"
+    "             cannot be played (a FIFO or a device among them): status 2\n"
     "  --help     print this and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -82,13 +83,18 @@ int main(int argc, char** argv)
         break;
     }
 
-    // Before the change of folder, in which a relative name means another file.
+    // Only what --play asks for plays: never a variable this command inherited.
+    unsetenv("SPRITEDEMO_PLAY");
+    // Before the change of folder, in which a relative name means another
+    // file; "-", the standard input, is the same everywhere.
     if (command.play) {
         std::error_code failure;
-        std::filesystem::path play = std::filesystem::absolute(*command.play, failure);
+        std::filesystem::path play =
+            *command.play == "-" ? *command.play : std::filesystem::absolute(*command.play, failure);
         if (failure || setenv("SPRITEDEMO_PLAY", play.c_str(), 1) != 0) {
-            std::fprintf(stderr, "spritedemo: cannot play %s: %s\n", command.play->c_str(),
-                         (failure ? failure : std::error_code(errno, std::generic_category())).message().c_str());
+            platform::writeProblemLine(
+                "cannot play " + command.play->string() + ": " +
+                (failure ? failure : std::error_code(errno, std::generic_category())).message());
             return 2;
         }
     }

@@ -7,9 +7,14 @@
 #include <csignal>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -129,6 +134,64 @@ std::filesystem::path followLinks(std::filesystem::path path)
     throw OutputError("cannot write " + file->path.string() + ": " + std::strerror(error));
 }
 
+// Hidden, in the folder of the file it becomes (a rename does not cross file
+// systems), and made anew: O_EXCL never writes through a name that is there.
+void createTemporary(OutputFile* file, const std::filesystem::path& folder, const std::filesystem::path& name)
+{
+    std::string base(".");
+    base += name.filename().string();
+    base += '.';
+    base += std::to_string(getpid());
+    base += '.';
+    for (int attempt = 0;; ++attempt) {
+        file->temporary = folder / platform::pathFromUtf8(base + std::to_string(attempt));
+        file->descriptor = makeHeld(file);
+        if (file->descriptor >= 0) return;
+        if (errno != EEXIST || attempt == 100) {
+            file->temporary.clear();
+            failed(file, errno);
+        }
+    }
+}
+
+// The written file closed; a failure to close is one to write.
+void closeWritten(OutputFile* file)
+{
+    int descriptor = std::exchange(file->descriptor, -1);
+    if (descriptor >= 0 && close(descriptor) != 0) failed(file, errno);
+}
+
+// `from` put under `to` where nothing is there: 0, EEXIST where something
+// is, or why it cannot be.
+int moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+#ifdef _WIN32
+    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return 0;
+    switch (GetLastError()) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+        return ENOENT;
+    case ERROR_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EACCES;
+    }
+#else
+#ifdef __linux__
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+    // Where the file system cannot do it in one step (NFS): a second name,
+    // which link never puts over anything, then the first one let go.
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    unlink(from.c_str());
+    return 0;
+#endif
+}
+
 }  // namespace
 
 void openOutput(OutputFile* file, const std::filesystem::path& path)
@@ -145,23 +208,7 @@ void openOutput(OutputFile* file, const std::filesystem::path& path)
         if (file->descriptor < 0) failed(file, errno);
         return;
     }
-    // Hidden, beside the file replaced (a rename does not cross file
-    // systems), and made anew: O_EXCL never writes through a name that is there.
-    std::filesystem::path folder = target.parent_path();
-    std::string base(".");
-    base += target.filename().string();
-    base += '.';
-    base += std::to_string(getpid());
-    base += '.';
-    for (int attempt = 0;; ++attempt) {
-        file->temporary = folder / platform::pathFromUtf8(base + std::to_string(attempt));
-        file->descriptor = makeHeld(file);
-        if (file->descriptor >= 0) return;
-        if (errno != EEXIST || attempt == 100) {
-            file->temporary.clear();
-            failed(file, errno);
-        }
-    }
+    createTemporary(file, target.parent_path(), target);
 }
 
 void writeOutput(OutputFile* file, const std::uint8_t* bytes, std::size_t count)
@@ -178,9 +225,7 @@ void writeOutput(OutputFile* file, const std::uint8_t* bytes, std::size_t count)
 
 void commitOutput(OutputFile* file)
 {
-    int descriptor = file->descriptor;
-    file->descriptor = -1;
-    if (close(descriptor) != 0) failed(file, errno);
+    closeWritten(file);
     if (file->temporary.empty()) return;  // written directly
     // Over the file it replaces, on Windows too.
     std::error_code renamed;
@@ -198,6 +243,26 @@ void discardOutput(OutputFile* file)
     if (!file->temporary.empty()) std::filesystem::remove(file->temporary, ignored);
     letGo(file);
     file->temporary.clear();
+}
+
+void openNewOutput(OutputFile* file, const std::filesystem::path& folder, const std::string& like)
+{
+    file->path = folder / platform::pathFromUtf8(like);
+    file->target = file->path;
+    createTemporary(file, folder, file->path);
+}
+
+bool commitNewOutput(OutputFile* file, const std::filesystem::path& name)
+{
+    file->path = name;
+    file->target = name;
+    closeWritten(file);
+    int error = moveWithoutReplacing(file->temporary, name);
+    if (error == EEXIST) return false;
+    if (error != 0) failed(file, error);
+    letGo(file);
+    file->temporary.clear();
+    return true;
 }
 
 void writeWholeFile(const std::filesystem::path& path, const std::uint8_t* bytes, std::size_t count)

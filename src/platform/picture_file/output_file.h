@@ -2,6 +2,8 @@
 // temporary file beside it, renamed over the name at the end, removed if
 // anything fails, so that a full disk or a file size limit leaves no damaged
 // file under the final name (and an earlier one of that name as it was).
+// A new file (a screenshot, a recording) is never put over anything: it
+// takes a name that is free at the moment it appears.
 // A symbolic link is followed: the file it names is the one replaced, in its
 // own folder. A pipe or a device is no file to replace: it is written as it
 // is, as a shell's redirection would.
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace picture_file {
 
@@ -35,6 +38,17 @@ void commitOutput(OutputFile* file);
 
 // Removes the temporary file of one not committed; never throws.
 void discardOutput(OutputFile* file);
+
+// A new file of `folder`, written to a temporary file there, to appear under
+// a name nothing has (commitNewOutput); `like` is a name it may get, for
+// the temporary file's name and the messages. Throws OutputError.
+void openNewOutput(OutputFile* file, const std::filesystem::path& folder, const std::string& like);
+
+// Puts the file under `name`, in the folder it was opened for, only where
+// nothing at all is (a file, a folder, a link, even a dangling one): false
+// when something is, the file left for another name. What another program
+// puts there at the same moment is never written over. Throws OutputError.
+bool commitNewOutput(OutputFile* file, const std::filesystem::path& name);
 
 // A whole file at once.
 void writeWholeFile(const std::filesystem::path& path, const std::uint8_t* bytes, std::size_t count);

@@ -1,6 +1,7 @@
 #include "platform/web/page_session.h"
 
 #include "platform/platform.h"
+#include "platform/problem_line.h"
 
 #include <emscripten.h>
 
@@ -39,7 +40,7 @@ bool playHandedOver(PageSession* session, bool play)
     std::string why;
     std::optional<platform::Playback> playback = platform::playbackOf(std::exchange(session->handedOver, {}), &why);
     if (!playback) {
-        refuseScript(why.c_str());
+        refuseScript(platform::printableText(why).c_str());
         return false;
     }
     if (play) platform::startPlayback(&platform::session(), std::move(*playback), "");

@@ -9,6 +9,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/message_boxes.h"
 #include "platform/win32/picture_folder.h"
+#include "platform/problem_line.h"
 #include "platform/win32/play_argument.h"
 
 #include <SDL_hints.h>
@@ -47,16 +48,22 @@ std::vector<std::string> commandArguments()
 
 // As the spritedemo command does on other systems: the window reads the
 // file's name from SPRITEDEMO_PLAY, made absolute before the program
-// changes its folder. A usage error is status 2, as a file that cannot be
-// played is.
+// changes its folder ("-", the standard input, as it is), and never from a
+// variable the program inherited. A usage error is status 2, as a file that
+// cannot be played is.
 void handOverRecording()
 {
+    _putenv_s("SPRITEDEMO_PLAY", "");  // removes it
     platform::PlayArgument request = platform::playArgument(commandArguments());
     if (!request.error.empty()) {
-        std::fprintf(stderr, "spritedemo: %s\n%s\n", request.error.c_str(), platform::playUsage);
+        std::fprintf(stderr, "%s\n%s\n", platform::problemLine(request.error).c_str(), platform::playUsage);
         std::exit(2);
     }
     if (!request.file) return;
+    if (*request.file == "-") {
+        _putenv_s("SPRITEDEMO_PLAY", "-");
+        return;
+    }
     std::error_code failure;
     std::filesystem::path file = std::filesystem::absolute(
         std::filesystem::path(std::u8string(request.file->begin(), request.file->end())), failure);

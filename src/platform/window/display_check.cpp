@@ -17,10 +17,12 @@ bool sameName(std::string_view a, std::string_view b)
 
 bool set(const char* variable) { return variable && *variable; }
 
-// A detail from outside, kept to one line.
+// SDL's reason, its lines run together on one, printable.
 void appendOneLine(std::string* line, const char* text)
 {
-    for (const char* c = text; *c; ++c) *line += (*c == '\n' || *c == '\r') ? ' ' : *c;
+    std::string joined;
+    for (const char* c = text; *c; ++c) joined += (*c == '\n' || *c == '\r') ? ' ' : *c;
+    *line += platform::printableText(joined);
 }
 
 void appendDisplay(std::string* line, const char* kind, const char* variable, const char* value)
@@ -29,7 +31,7 @@ void appendDisplay(std::string* line, const char* kind, const char* variable, co
         *line += "the ";
         *line += kind;
         *line += " display \"";
-        *line += value;
+        *line += platform::printableText(value);
         *line += "\" cannot be opened";
     } else {
         *line += "no ";
@@ -95,7 +97,7 @@ std::string unusableDriverLine(const DriverRequest& request)
 {
     std::string_view requested = set(request.requested) ? request.requested : "";
     std::string line = platform::problemLine("cannot open a window: SDL_VIDEODRIVER=\"");
-    appendOneLine(&line, request.requested ? request.requested : "");
+    line += platform::printableText(request.requested ? request.requested : "");
     line += "\" names no video driver that can be used: ";
     if (!anyAvailable(requested, set(request.available) ? request.available : "")) {
         line += "SDL has no driver of that name (it has ";
@@ -148,7 +150,7 @@ std::string withDriversOutput(std::string line, std::string_view written, const 
     }
     endLine();
     if (said.empty()) return line;
-    return line + " (the video drivers wrote: " + said + ")";
+    return line + " (the video drivers wrote: " + platform::printableText(said) + ")";
 }
 
 }  // namespace window

@@ -8,7 +8,10 @@
 // Another client destroys the window: Xlib reports each later request on it
 // as an error, whose default handling ends the process in the middle of
 // Xlib. Those errors are let pass, and the program ends as when the window
-// is closed.
+// is closed, but for SDL's teardown of the window: SDL hides a window before
+// it destroys it and waits for the X server to say it is unmapped, which
+// the server never says of a window that is gone (under a window manager
+// it then waits for ever). Such a window is left as it is at exit.
 #pragma once
 
 #include <SDL.h>
@@ -31,5 +34,9 @@ void windowLetGo();
 
 // Whether this SDL_SYSWMEVENT says another client destroyed the window.
 bool windowDestroyed(const SDL_Event* event);
+
+// Whether the window has been found gone, by windowDestroyed or by an error
+// on a request about it: then neither it nor SDL is to be torn down.
+bool windowGone();
 
 }  // namespace window

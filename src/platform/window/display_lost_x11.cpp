@@ -98,4 +98,6 @@ bool windowDestroyed(const SDL_Event* event)
     return true;
 }
 
+bool windowGone() { return watchedGone; }
+
 }  // namespace window

@@ -1,5 +1,7 @@
 #include "platform/window/end_signals.h"
 
+#include "platform/picture_file/output_file.h"
+
 #include <SDL.h>
 
 #include <csignal>
@@ -13,10 +15,24 @@ namespace {
 constexpr int endSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 volatile std::sig_atomic_t caught = 0;
+volatile std::sig_atomic_t atOnce = 0;
+
+// Only calls a signal handler may make. The signal is blocked while its
+// handler runs, so raised here it ends the process as the handler returns.
+void endNow(int number)
+{
+    picture_file::removeTemporaryFiles();
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
 
 extern "C" void noteSignal(int number)
 {
-    if (caught == 0) caught = number;
+    if (caught != 0 || atOnce != 0) {
+        endNow(number);
+        return;
+    }
+    caught = number;
 }
 
 // The last of the exit steps (registered first): the files are written,
@@ -49,6 +65,8 @@ void catchEndSignals()
     for (int number : endSignals) sigaction(number, &action, nullptr);
     std::atexit(endBySignal);
 }
+
+void endSignalsEndAtOnce() { atOnce = 1; }
 
 bool endSignalled() { return caught != 0; }
 

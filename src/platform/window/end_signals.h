@@ -6,9 +6,15 @@
 
 namespace window {
 
-// Before SDL_Init, which then leaves these signals alone. Once caught, a
-// second one of them goes unheeded while the first is acted on.
+// Before SDL_Init, which then leaves these signals alone. A second one,
+// while the first is acted on, ends the process at once by that signal, its
+// temporary files removed: a program that does not get to its next look at
+// the keyboard can always be ended.
 void catchEndSignals();
+
+// From here on (the last exit steps, the user's files written) the first
+// one ends the process at once as well: nothing is left that it would lose.
+void endSignalsEndAtOnce();
 
 // Whether one of them has come.
 bool endSignalled();

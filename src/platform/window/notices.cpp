@@ -1,6 +1,7 @@
 #include "platform/window/notices.h"
 
 #include "platform/pixel_font.h"
+#include "platform/problem_line.h"
 #include "platform/window/key_card.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ SDL_Rect panelAround(std::string_view text, int x, int y, int scale)
 
 void showNotice(Notices* notices, std::string text, Clock::duration shownFor, Clock::time_point now)
 {
-    notices->timed = std::move(text);
+    notices->timed = platform::printableText(text);
     notices->until = now + shownFor;
 }
 

@@ -1,78 +1,39 @@
 #include "platform/window/playback.h"
 
 #include "platform/platform.h"
-
+#include "platform/problem_line.h"
 #include "platform/utf8_path.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 
 namespace window {
 
-namespace {
-
-// The name a person knows the file by; a name UTF-8 cannot hold is not shown.
-std::string shownName(const std::filesystem::path& path)
+std::optional<PlayScript> loadPlayback(const std::filesystem::path& path, std::string* failure)
 {
-    try {
-        std::u8string name = path.filename().u8string();
-        return std::string(name.begin(), name.end());
-    } catch (const std::exception&) {
-        return "a file whose name cannot be shown";
-    }
-}
-
-}  // namespace
-
-std::optional<PlayFile> loadPlayback(const std::filesystem::path& path, std::string* failure)
-{
-    PlayFile playback;
-    playback.name = shownName(path);
-    std::string script;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        *failure = "cannot play " + playback.name + ": it is a folder";
+    PlayFile file = readPlayFile(path);
+    if (!file.script) {
+        *failure = file.failure;
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    char piece[4096];
-    while (file && script.size() <= longestPlayableScript) {
-        file.read(piece, sizeof piece);
-        script.append(piece, static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad()) {
-        *failure = "cannot read " + playback.name + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    if (script.size() > longestPlayableScript) {
-        *failure = "cannot play " + playback.name + ": it is longer than " +
-                   std::to_string(longestPlayableScript >> 20) + " MiB, more than any recording";
-        return std::nullopt;
-    }
+    PlayScript playback{file.name, std::move(*file.script)};
     std::string why;
-    if (!platform::scriptParses(script, &why)) {
+    if (!platform::scriptParses(playback.script, &why)) {
         *failure = "cannot play " + playback.name + ": " + why;
         return std::nullopt;
     }
-    playback.script = std::move(script);
     return playback;
 }
 
-std::optional<PlayFile> requestedPlayback()
+std::optional<PlayScript> requestedPlayback()
 {
     const char* requested = std::getenv(playVariable);
     if (!requested || !*requested) return std::nullopt;
     std::string failure;
-    std::optional<PlayFile> playback = loadPlayback(platform::pathFromUtf8(requested), &failure);
+    std::optional<PlayScript> playback = loadPlayback(platform::pathFromUtf8(requested), &failure);
     if (!playback) {
-        std::fprintf(stderr, "spritedemo: %s\n", failure.c_str());
+        platform::writeProblemLine(failure);
         std::exit(2);
     }
     return playback;

@@ -4,12 +4,14 @@
 // and what the title and the notices say of it.
 //
 // The spritedemo command (or on Windows the .exe's own command line) names
-// the file in SPRITEDEMO_PLAY; the program itself reads no command line.
-// Depends on: playback, session.
+// the file in SPRITEDEMO_PLAY ("-": the standard input); the program itself
+// reads no command line.
+// Depends on: playback, session, play_file.
 #pragma once
 
 #include "platform/playback.h"
 #include "platform/session.h"
+#include "platform/window/play_file.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -22,26 +24,21 @@ inline constexpr const char* playVariable = "SPRITEDEMO_PLAY";
 // The frame to open the playback at, paused (--at N).
 inline constexpr const char* atVariable = "SPRITEDEMO_AT";
 
-// Far more than any session holds (a byte or so a key), and little enough to
-// hold whole: the file is checked whole before the window opens, and an
-// endless one (a device, a pipe that never ends) is refused, not read for ever.
-inline constexpr std::size_t longestPlayableScript = std::size_t{64} << 20;
-
 // A file's script, checked whole, and the name the title and the notices
 // give it.
-struct PlayFile {
+struct PlayScript {
     std::string name;
     std::string script;
 };
 
-// The script of the file; nothing, with the reason in `failure`, when it
-// cannot be read or holds a bad escape.
-std::optional<PlayFile> loadPlayback(const std::filesystem::path& path, std::string* failure);
+// The script of the file (play_file.h), checked; nothing, with the reason in
+// `failure`, when it cannot be read or holds a bad escape.
+std::optional<PlayScript> loadPlayback(const std::filesystem::path& path, std::string* failure);
 
 // The playback SPRITEDEMO_PLAY asks for, loaded; none when it asks for none.
 // A file that cannot be played ends the process with one line on standard
 // error and status 2 (a usage error), before any window opens.
-std::optional<PlayFile> requestedPlayback();
+std::optional<PlayScript> requestedPlayback();
 
 // The frame SPRITEDEMO_AT asks for; none when it asks for none. A value
 // that is not a frame number, or one without a playback, ends the process

@@ -1,12 +1,15 @@
 #include "platform/window/small_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +42,23 @@ SmallFile bounded(std::string text, std::size_t limit)
     return {SmallFile::Status::read, std::move(text), {}};
 }
 
+// What the descriptor gives to its end, one byte past the limit at most:
+// only as much memory as there is text.
+SmallFile readBounded(int descriptor, std::size_t limit)
+{
+    std::string text;
+    char piece[65536];
+    while (text.size() <= limit) {
+        std::size_t wanted = std::min(sizeof piece, limit + 1 - text.size());
+        auto got = read(descriptor, piece, static_cast<unsigned>(wanted));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return failed(SmallFile::Status::unreadable, std::strerror(errno));
+        if (got == 0) break;
+        text.append(piece, static_cast<std::size_t>(got));
+    }
+    return bounded(std::move(text), limit);
+}
+
 #ifndef _WIN32
 std::filesystem::file_type typeOf(mode_t mode)
 {
@@ -64,13 +84,10 @@ SmallFile readSmallFile(const std::filesystem::path& path, std::size_t limit)
     if (status.type() != std::filesystem::file_type::regular) {
         return failed(SmallFile::Status::notRegular, kindOf(status.type()));
     }
-    std::string text(limit + 1, '\0');
 #ifdef _WIN32
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return failed(SmallFile::Status::unreadable, std::strerror(errno));
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) return failed(SmallFile::Status::unreadable, "it cannot be read");
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    // Bytes as they are, and a name in any script.
+    int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (descriptor < 0) return failed(SmallFile::Status::unreadable, std::strerror(errno));
 #else
     // Without blocking: the node may have been swapped for a FIFO since it
     // was looked at, and what was opened is looked at again.
@@ -81,22 +98,18 @@ SmallFile readSmallFile(const std::filesystem::path& path, std::size_t limit)
         close(descriptor);
         return failed(SmallFile::Status::notRegular, kindOf(typeOf(opened.st_mode)));
     }
-    std::size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = read(descriptor, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int why = errno;
-            close(descriptor);
-            return failed(SmallFile::Status::unreadable, std::strerror(why));
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(descriptor);
-    text.resize(got);
 #endif
-    return bounded(std::move(text), limit);
+    SmallFile file = readBounded(descriptor, limit);
+    close(descriptor);
+    return file;
+}
+
+SmallFile readStandardInput(std::size_t limit)
+{
+#ifdef _WIN32
+    _setmode(0, _O_BINARY);  // no end at ^Z, no carriage return dropped
+#endif
+    return readBounded(0, limit);
 }
 
 }  // namespace window

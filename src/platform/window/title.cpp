@@ -1,5 +1,7 @@
 #include "platform/window/title.h"
 
+#include "platform/problem_line.h"
+
 namespace window {
 
 std::string windowTitle(const std::vector<std::string>& problems)
@@ -8,7 +10,7 @@ std::string windowTitle(const std::vector<std::string>& problems)
     const char* separator = " - ";
     for (const std::string& problem : problems) {
         title += separator;
-        title += problem;
+        title += platform::printableText(problem);
         separator = "; ";
     }
     return title;
@@ -18,7 +20,7 @@ std::string windowTitle(const std::vector<std::string>& problems, bool recording
 {
     std::string title = windowTitle(problems);
     if (recording) title += " - recording";
-    if (!note.empty()) title += " - " + note;
+    if (!note.empty()) title += " - " + platform::printableText(note);
     return title;
 }
 

@@ -1,6 +1,7 @@
 // The window's title: the program's name, and after it every problem the
 // program has reported, so that a picture that cannot be loaded is seen by
-// someone who never sees standard error.
+// someone who never sees standard error. What goes into it from outside is
+// made printable (platform/problem_line.h).
 #pragma once
 
 #include <string>

@@ -86,12 +86,6 @@ std::tm localNow()
     return local;
 }
 
-bool taken(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> picturesFolderIn(std::string_view userDirs, const std::filesystem::path& home)
@@ -175,16 +169,21 @@ WrittenFile writeNewPicturesFile(const char* extension, bool numbered, const std
     std::optional<std::filesystem::path> folder = picturesFolder();
     if (!folder) return {{}, noPicturesFolder};
     std::tm now = localNow();
-    for (int sequence = numbered ? 0 : -1; sequence < 1000; ++sequence) {
-        std::filesystem::path path = *folder / timedFileName(now, sequence, extension);
-        if (taken(path)) continue;
-        try {
-            picture_file::writeWholeFile(path, bytes.data(), bytes.size());
-            return {path, {}};
-        } catch (const picture_file::OutputError& failure) {
-            return {path, failure.what()};
+    const int first = numbered ? 0 : -1;
+    picture_file::OutputFile file;
+    try {
+        picture_file::openNewOutput(&file, *folder, timedFileName(now, first, extension));
+        picture_file::writeOutput(&file, bytes.data(), bytes.size());
+        // The first name free when the file appears: another program's file
+        // of the same second may appear under a name at any moment.
+        for (int sequence = first; sequence < 1000; ++sequence) {
+            std::filesystem::path path = *folder / timedFileName(now, sequence, extension);
+            if (picture_file::commitNewOutput(&file, path)) return {path, {}};
         }
+    } catch (const picture_file::OutputError& failure) {
+        return {file.path, failure.what()};
     }
+    picture_file::discardOutput(&file);
     return {{}, "1000 files of this second already in " + folder->string()};
 }
 

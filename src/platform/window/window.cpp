@@ -84,6 +84,8 @@ void destroyTextures(State* s);
 // At exit, in place of SDL_Quit alone: the window goes first, on its own.
 void endVideo()
 {
+    endSignalsEndAtOnce();
+    if (windowGone()) return;  // what SDL would wait on for ever (display_lost.h)
     State* s = &state();
     if (s->window) {
         destroyTextures(s);
@@ -116,7 +118,7 @@ void startVideo(State* s)
     // A file that cannot be played ends it here, as does a frame to open it
     // at that is none.
     platform::Session* session = &platform::session();
-    std::optional<PlayFile> file = requestedPlayback();
+    std::optional<PlayScript> file = requestedPlayback();
     std::optional<std::uint64_t> frame = requestedFrame(file.has_value());
     if (file) platform::startPlayback(session, std::move(file->script), file->name, nullptr);
     if (frame) {

@@ -164,14 +164,16 @@ std::filesystem::path linkedFile(const std::filesystem::path& path)
 
 void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place)
 {
-    std::filesystem::path file = linkedFile(path);
+    // Our own folder, made where it is missing; never a folder that a link
+    // names, which is the user's to make.
     std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::filesystem::path file = linkedFile(path);
     std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         platform::writeProblemLine("the window is not remembered: " + file.string() + " is not a regular file");
         return;
     }
-    std::filesystem::create_directories(file.parent_path(), error);
     std::string text = windowFileText(place);
     try {
         picture_file::writeWholeFile(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

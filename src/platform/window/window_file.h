@@ -15,7 +15,7 @@
 // of the window when not full screen. A file with anything else in it is
 // ignored, and replaced when the program ends; a FIFO, a device or a folder
 // in its place is left alone. A symbolic link is followed, and the file it
-// names is the one replaced.
+// names is the one replaced (or made, in a folder that is there).
 #pragma once
 
 #include <cstddef>
@@ -51,9 +51,11 @@ std::optional<WindowPlace> readWindowFile(const std::filesystem::path& path, boo
 // the folder of the link); the name itself when it is no link.
 std::filesystem::path linkedFile(const std::filesystem::path& path);
 
-// Written beside the file the name stands for and renamed over it, its
-// folder made first; a failure, or something other than a regular file in
-// its place, is one line on standard error.
+// Written beside the file the name stands for and renamed over it, the
+// folder of the name made first where it is missing (never the folder of a
+// link's file: a link into a folder that is not there is a failure); a
+// failure, or something other than a regular file in its place, is one line
+// on standard error, and nothing else is made.
 void writeWindowFile(const std::filesystem::path& path, const WindowPlace& place);
 
 }  // namespace window

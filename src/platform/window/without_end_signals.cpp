@@ -5,6 +5,7 @@
 namespace window {
 
 void catchEndSignals() {}
+void endSignalsEndAtOnce() {}
 bool endSignalled() { return false; }
 
 }  // namespace window

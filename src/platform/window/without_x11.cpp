@@ -10,6 +10,7 @@ void endWhenDisplayIsLost() {}
 void watchWindow(SDL_Window*) {}
 void windowLetGo() {}
 bool windowDestroyed(const SDL_Event*) { return false; }
+bool windowGone() { return false; }
 void watchKeyReleases() {}
 void noteSystemEvent(const SDL_Event*) {}
 bool keyHeldDown(const SDL_KeyboardEvent* event) { return event->repeat != 0; }
