@@ -40,7 +40,7 @@ def table_keys(path):
     return keys
 # Each gamepad control, in the words every document uses for it.
 CONTROLS = ["D-pad", "left stick", "shoulder", "trigger", "south button", "west button", "Back"]
-OPTIONS = ["--help", "--version", "FOLDER", "--play", "--sprites", "--background"]
+OPTIONS = ["--help", "--version", "FOLDER", "--play", "--at", "--sprites", "--background"]
 
 
 def manual(path):

@@ -27,7 +27,8 @@ import sys
 import tempfile
 import time
 
-USAGE = "usage: spritedemo [--help | --version | [--play FILE.keys] [--sprites FILE] [--background FILE] [FOLDER]]\n"
+USAGE = ("usage: spritedemo [--help | --version | [--play FILE.keys [--at N]] [--sprites FILE] [--background FILE]\n"
+         "                  [FOLDER]]\n")
 WAIT = 30.0
 
 

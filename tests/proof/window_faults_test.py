@@ -90,7 +90,7 @@ def check_kept(how, env, windows=1):
         with open(recorded) as keys:
             script = keys.read()
         os.remove(recorded)
-        if re.sub(r"\\p\d+;", "", script).strip() != "1":
+        if re.sub(r"\\p\d+;|\\v\d+;|\\s", "", script).strip() != "1":
             raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
     path = window_test.window_file(env)
     if not os.path.exists(path):

@@ -136,7 +136,7 @@ def check_session(program, capture, folder, env, scratch):
                       "first difference at %s" % (recording, len(replay), len(shown) - before, len(prefix), first))
     with open(recording) as keys:
         script = keys.read()
-    if not script.startswith("1 ") or "\\p" not in script:
+    if not script.startswith("\\v2;1 ") or "\\p" not in script:
         raise Failure("the recording is %r" % script[:200])
     gif = os.path.join(scratch, "replay.gif")
     done = run([capture, "--keys-file", recording, "--gif", gif], cwd=folder)
@@ -466,7 +466,7 @@ def recording_kept(program, capture, scratch, folder, env, how, pictures, limit,
             raise Failure("a recording %s, written at %s: the folder holds %s" % (how, ending, written))
         with open(os.path.join(pictures, written[0])) as script:
             keys = script.read()
-        if re.sub(r"\\p[0-9]+;", "", keys) != "1 ":
+        if re.sub(r"\\p[0-9]+;|\\v[0-9]+;|\\s", "", keys) != "1 ":
             raise Failure("a recording %s is %r, not the keys typed" % (how, keys))
         os.remove(os.path.join(pictures, written[0]))
         if hidden_or_partial(pictures):

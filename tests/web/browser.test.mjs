@@ -937,7 +937,7 @@ test('a session recorded in the window plays in the page with the capture tool\'
         if (recorded.status === windowToolsMissing) return t.skip(recorded.output.trim());
         assert.equal(recorded.status, 0, `recording in the window: ${recorded.output}`);
         const script = readFileSync(keysFile, 'latin1');
-        assert.equal(script.replace(/\\p\d+;/g, ''), keysOf(typedInTheWindow), `the window recorded ${script}`);
+        assert.equal(script.replace(/\\p\d+;|\\v\d+;|\\s/g, ''), keysOf(typedInTheWindow), `the window recorded ${script}`);
         assert.match(script, /\\p\d+;/, `the window recorded no pause: ${script}`);
         for (const how of ['opened', 'through its link']) {
             const { context, page } = await newWatchedPage();
@@ -1028,7 +1028,7 @@ test('a recording made in the page plays in the capture tool, through its link a
     assert.match(download.suggestedFilename(), /^spritedemo-\d{8}-\d{6}-\d{3}\.keys$/);
     assert.equal(await page.locator('#saved').innerText(), `Recording downloaded as ${download.suggestedFilename()}.`);
     const script = readFileSync(await download.path(), 'latin1');
-    assert.match(script, /^3t\\p\d+;1\\p\d+; \\p\d+;5\\p\d+;\\x00K\\p\d+;4\\p\d+;$/, 'the recording');
+    assert.match(script, /^\\v2;3t\\p\d+;1\\p\d+; \\p\d+;5\\p\d+;\\x00K\\p\d+;4\\p\d+;$/, 'the recording');
 
     // In the capture tool, its last frame is the scene the recording ended at.
     const keysFile = keysFileOf(script);
@@ -1117,7 +1117,7 @@ test('a recording under way is offered as the demo ends, a recording is opened o
         await recordSome(page);
         const [download] = await Promise.all([page.waitForEvent('download', settle), act(page)]);
         const script = readFileSync(await download.path(), 'latin1');
-        assert.equal(script.replace(/\\p\d+;/g, ''), `3t1 ${last}`, `${how}: the recording is ${script}`);
+        assert.equal(script.replace(/\\p\d+;|\\v\d+;|\\s/g, ''), `3t1 ${last}`, `${how}: the recording is ${script}`);
         assert.equal(await page.locator('#rec-mark').isHidden(), true, `${how}: the page shows REC`);
         assert.equal(await page.locator('#record').innerText(), 'Record', `${how}: the button`);
         assert.equal(await page.locator('#record').getAttribute('aria-pressed'), 'false', `${how}: the button`);

@@ -51,6 +51,22 @@ Command parseCommandLine(const std::vector<std::string_view>& arguments)
             optionsEnded = true;
             continue;
         }
+        constexpr std::string_view atOption = "--at";
+        if (!optionsEnded && argument.starts_with(atOption) &&
+            (argument.size() == atOption.size() || argument[atOption.size()] == '=')) {
+            std::string_view frame;
+            if (argument.size() > atOption.size()) {
+                frame = argument.substr(atOption.size() + 1);
+            } else if (i + 1 < arguments.size()) {
+                frame = arguments[++i];
+            }
+            bool digits = !frame.empty() && frame.size() <= 18 &&
+                          frame.find_first_not_of("0123456789") == std::string_view::npos;
+            if (!digits) return usage("--at needs a frame number (0 is the first frame)");
+            if (command.at) return usage("one --at at most");
+            command.at = std::stoull(std::string(frame));
+            continue;
+        }
         const FileOption* option = nullptr;
         for (const FileOption& candidate : fileOptions) {
             if (!optionsEnded && argument.starts_with(candidate.name) &&
@@ -83,6 +99,7 @@ Command parseCommandLine(const std::vector<std::string_view>& arguments)
     if (command.folder && command.sheet && command.background) {
         return usage("--sprites and --background name both pictures: no folder of pictures with them");
     }
+    if (command.at && !command.play) return usage("--at needs --play FILE.keys");
     return command;
 }
 

@@ -1,6 +1,7 @@
 // What the spritedemo command is asked to do by its arguments.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct Command {
     Kind kind = Kind::run;
     std::optional<std::filesystem::path> folder;  // the pictures' folder, when one is named
     std::optional<std::filesystem::path> play;    // a recording to play back, when one is named
+    std::optional<std::uint64_t> at;              // --at: the frame of it to open paused at
     std::optional<std::filesystem::path> sheet;       // --sprites: a sprite sheet of one's own
     std::optional<std::filesystem::path> background;  // --background: a background of one's own
     std::string error;                            // for usage: what was wrong

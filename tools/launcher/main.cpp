@@ -20,7 +20,8 @@
 namespace {
 
 const char* const usageLine =
-    "usage: spritedemo [--help | --version | [--play FILE.keys] [--sprites FILE] [--background FILE] [FOLDER]]\n";
+    "usage: spritedemo [--help | --version | [--play FILE.keys [--at N]] [--sprites FILE] [--background FILE]\n"
+    "                  [FOLDER]]\n";
 
 const char* const helpText =
     "Perspective-scaled sprites in 320 x 200, 256 colours, in a window.\n"
@@ -39,6 +40,8 @@ const char* const helpText =
     "             while it plays only Esc, closing the window and the window's\n"
     "             own keys act. --play - plays the standard input. A file that\n"
     "             cannot be played (a FIFO or a device among them): status 2\n"
+    "  --at N     open the playback paused at its frame N (0 is the first frame\n"
+    "             shown, spritedemo-capture's frame-0000.png); F5 plays on\n"
     "  --help     print this and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -85,6 +88,8 @@ int main(int argc, char** argv)
 
     // Only what --play asks for plays: never a variable this command inherited.
     unsetenv("SPRITEDEMO_PLAY");
+    unsetenv("SPRITEDEMO_AT");
+    if (command.at) setenv("SPRITEDEMO_AT", std::to_string(*command.at).c_str(), 1);
     // Before the change of folder, in which a relative name means another
     // file; "-", the standard input, is the same everywhere.
     if (command.play) {
