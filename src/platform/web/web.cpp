@@ -55,9 +55,12 @@ EM_JS(void, toggleFullScreen, (), {
 });
 
 // The session goes back to a frame shown before: the page opens itself
-// again with the keys that lead to it, paused there.
+// again with the keys that lead to it, paused there. The throw ends the
+// program where it is, main's promise rejected with it (the page has no C++
+// exceptions to start the program again by).
 EM_JS(void, openAgainAt, (const char* script, std::size_t size, double frame), {
-    if (Module['openAgainAt']) Module['openAgainAt'](HEAPU8.slice(script, script + size), frame);
+    Module['openAgainAt'](HEAPU8.slice(script, script + size), frame);
+    throw 'unwind';
 });
 
 EM_JS(void, toggleKeyCard, (), {
@@ -90,9 +93,9 @@ namespace {
 using platform::Machine;
 
 // A move in time the page asks for (its keys, buttons and timeline). Going
-// back may start the program again, which the page does from within the
-// program's own wait (startAgain), so the moves are made at its next poll
-// or wait, in the order they came.
+// back may start the program again, which ends the program where it is
+// (startAgain): the moves are made at its next poll or wait, in the order
+// they came, never in the page's own event handlers.
 enum class Move : std::uint8_t { togglePause, stepForward, stepBack, seek };
 
 struct TimeMove {
@@ -281,11 +284,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void seekPage(double frame)
 {
     constexpr double mostFrames = 1.8e19;  // within std::uint64_t
     auto wanted = static_cast<std::uint64_t>(frame > 0 ? (frame < mostFrames ? frame : mostFrames) : 0);
-    if (platform::session().framesShown == 0) {
-        platform::seekTo(&platform::session(), wanted);
-    } else {
-        web::askToMove({web::Move::seek, wanted});
-    }
+    web::askToMove({web::Move::seek, wanted});
+    if (platform::session().framesShown == 0) web::makeMoves(&web::state());
 }
 
 // A key script from the page (a file opened, the page's link), a piece at a
@@ -354,13 +354,15 @@ void waitForEvents(Machine*)
 void endOnBreak() { web::endOnBreak(); }
 
 // With no exceptions to start the program again by, the page starts again:
-// a playing script from its text, a live session from its history.
+// a playing script from its text, a live session from its history. Called
+// only from the program's own poll or wait (makeMoves), which openAgainAt
+// ends.
 void startAgain(Session* s)
 {
     std::string keys = web::keysToHere(s);
     web::stopRecordingBeforeLeaving();
     openAgainAt(keys.data(), keys.size(), static_cast<double>(*s->seekTarget));
-    for (;;) waitForAnimationFrame();
+    __builtin_trap();  // openAgainAt does not return
 }
 
 void tellOfSession(const Session* session, SessionNews news)
