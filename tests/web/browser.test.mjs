@@ -1164,7 +1164,13 @@ test('the buttons pause, step and go on; the timeline seeks on and back; F5 and 
     const { context, page } = await newWatchedPage();
     await page.goto(`${pageAddress}#keys=${encodeURIComponent(travelScript)}`);
     await page.waitForFunction(() => window.Module.progress && window.Module.progress.frame >= 5, null, settle);
-    await page.evaluate(() => { window.notOpenedAgain = true; });
+    // No key a test types makes headless Chromium reload, so the test sees
+    // that the page cancels what F5 and Pause would do by default.
+    await page.evaluate(() => {
+        window.notOpenedAgain = true;
+        window.reloadsRefused = [];
+        addEventListener('keydown', (event) => window.reloadsRefused.push([event.key, event.defaultPrevented]));
+    });
     for (const key of ['F5', 'Pause']) {
         await page.keyboard.press(key);
         const { frame } = await page.waitForFunction(() => window.Module.progress.paused && window.Module.progress, null,
@@ -1174,6 +1180,8 @@ test('the buttons pause, step and go on; the timeline seeks on and back; F5 and 
         await page.waitForFunction(() => !window.Module.progress.paused, null, settle);
     }
     assert.equal(await page.evaluate(() => window.notOpenedAgain), true, 'F5 or Pause reloaded the page');
+    assert.deepEqual(await page.evaluate(() => window.reloadsRefused),
+        [['F5', true], ['F5', true], ['Pause', true], ['Pause', true]], 'the browser was left its default for F5 or Pause');
 
     const pause = page.locator('#pause');
     await pause.click();
