@@ -1228,9 +1228,12 @@ test('the buttons pause, step and go on; the timeline seeks on and back; F5 and 
     await context.close();
 });
 
-test('going back in a live session opens the page at the frame with the keys played so far', async () => {
+test('going back in a live session opens the page at the frame with the keys played so far, the recording offered first',
+    async () => {
     const { context, page } = await newWatchedPage();
     await openPage(page);
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
     await type(page, [['3', '3'], ['t', 't']]);
     await page.keyboard.press('F5');
     await page.waitForFunction(() => window.Module.progress.paused, null, settle);
@@ -1242,14 +1245,23 @@ test('going back in a live session opens the page at the frame with the keys pla
     await assertShowsFrame(page, frames, link.frame, 'paused');
     // Back, one frame at a time, to before the t: the page opens again there.
     let opened = false;
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download));
     page.on('load', () => { opened = true; });
     for (let frame = link.frame - 1; !opened; --frame) {
         assert.ok(frame >= 0, 'the page never opened again');
+        // A screenshot still leaving as the page goes: the recording waits behind it.
+        await page.keyboard.press('F12');
         await page.keyboard.press('F7');
         await pausedAt(page, frame, `F7 to ${frame}`);
         await assertShowsFrame(page, frames, frame, `F7 to ${frame}`);
     }
     // With the keys to where it went back from: the pauses stepped back over are gone.
     assert.equal(atOf(page.url()).keys, link.keys.replace(/\\p\d+;$/, ''), 'the page opened again with other keys');
+    // The recording under way was stopped and downloaded before the page left.
+    const recordings = downloads.filter((download) => download.suggestedFilename().endsWith('.keys'));
+    assert.equal(recordings.length, 1, 'the recording was not offered');
+    const recorded = readFileSync(await recordings[0].path(), 'latin1');
+    assert.equal(recorded.replace(/\\p\d+;/g, ''), '3t', `the recording ${recorded}`);
     await context.close();
 });
