@@ -147,13 +147,12 @@ void seekDone(Session* s)
 }
 
 // Back to `frame`, shown before: the program starts again and is played
-// the history to it.
+// the history to it. The history stands until it starts again, for the
+// backend that starts it again from the history's script.
 [[noreturn]] void goBackTo(Session* s, std::uint64_t frame)
 {
-    History history = std::exchange(s->history, {});
-    std::uint32_t pause = history.pause;
-    auto steps = std::make_shared<std::vector<KeyStep>>(std::move(history.steps));
-    if (pause > 0) steps->push_back({pause, std::nullopt});
+    auto steps = std::make_shared<std::vector<KeyStep>>(s->history.steps);
+    if (s->history.pause > 0) steps->push_back({s->history.pause, std::nullopt});
     auto next = std::make_shared<std::size_t>(0);
     s->replay = playbackOfSteps([steps, next]() -> std::optional<KeyStep> {
         if (*next == steps->size()) return std::nullopt;
@@ -294,7 +293,9 @@ int runSession(int (*program)())
         } catch (const ProgramBreak&) {
             return 0;
         } catch (const StartAgain&) {
-            // The session plays it to the frame it goes back to.
+            // The session plays it to the frame it goes back to, noting the
+            // history anew.
+            session().history = {};
         }
     }
 }

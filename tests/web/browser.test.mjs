@@ -1236,3 +1236,190 @@ test('a recording opened or dropped while the page loads plays once it has loade
         await context.close();
     }
 });
+// Time travel. A session whose keys change the picture at frames 38, 40 and
+// 42, so that going back from 43 to 38 crosses two of them, each of which
+// opens the page again, paused there.
+const travelScript = '33t\\p34;2\\p1;1\\p1;t\\p10; 6\\p20;';
+
+// The page, opened again or not on the way, is paused at `frame`; the
+// progress of the page then showing.
+async function pausedAt(page, frame, what) {
+    for (let tries = 0; ; ++tries) {
+        try {
+            await page.waitForFunction((frame) => document.body.dataset.state === 'running' && window.Module.progress &&
+                window.Module.progress.paused && window.Module.progress.frame === frame, frame, settle);
+            return await page.evaluate(() => window.Module.progress);
+        } catch (error) {
+            // The page opening again while it was waited on.
+            if (tries > 3 || !/context was destroyed|navigat/i.test(error.message)) {
+                const progress = await page.evaluate(() => window.Module.progress).catch(() => 'gone');
+                throw new Error(`${what}: not paused at frame ${frame}: ${JSON.stringify(progress)} (${error.message})`);
+            }
+        }
+    }
+}
+
+async function assertShowsFrame(page, frames, frame, what) {
+    const shown = frameHash(await canvasPixels(page));
+    assert.equal(shown, frames[frame], `${what}: the picture is not the capture tool's frame ${frame}` +
+        ` (it is its frame ${frames.indexOf(shown)})`);
+    assert.equal(await page.locator('#notice').innerText(), `Paused: frame ${frame}`, `${what}: the notice`);
+}
+
+function atOf(link) {
+    const hash = new URL(link).hash;
+    const at = /&at=(\d+)$/.exec(hash);
+    return { keys: decodeURIComponent(hash.slice('#keys='.length, at.index)), frame: Number(at[1]) };
+}
+
+test('a link with &at= opens paused at its frame; F6 steps on, F7 steps back, opening the page again across a key; ' +
+    'F5 plays on with the capture tool\'s frames', async () => {
+    const frames = captureFrames(keysFileOf(travelScript));
+    assert.equal(frames.length, 76, 'the session changed: its frames');
+    const { context, page } = await newWatchedPage();
+    await page.goto(`${pageAddress}#keys=${encodeURIComponent(travelScript)}&at=40`);
+    await pausedAt(page, 40, 'opened at 40');
+    await assertShowsFrame(page, frames, 40, 'opened at 40');
+    // Only the frame sought was drawn: the mode set, then frame 40.
+    assert.deepEqual(await page.evaluate(() => window.framesDrawn.slice(1)), [frames[40]], 'the frames drawn on the way');
+    const link = await page.locator('#frame-link').getAttribute('href');
+    assert.deepEqual(atOf(link), { keys: travelScript, frame: 40 }, 'the link to the frame shown');
+
+    for (const frame of [41, 42, 43]) {
+        await page.keyboard.press('F6');
+        await pausedAt(page, frame, `F6 to ${frame}`);
+        await assertShowsFrame(page, frames, frame, `F6 to ${frame}`);
+    }
+    let opened = 0;
+    page.on('load', () => { ++opened; });
+    for (const frame of [42, 41, 40, 39, 38]) {
+        await page.keyboard.press('F7');
+        await pausedAt(page, frame, `F7 to ${frame}`);
+        await assertShowsFrame(page, frames, frame, `F7 to ${frame}`);
+    }
+    assert.equal(opened, 2, 'going back across the keys at 42 and 40 should open the page again twice');
+    assert.deepEqual(atOf(page.url()), { keys: travelScript, frame: 39 }, 'the page opened again at');
+
+    // Paused, nothing moves for two seconds.
+    const drawn = await page.evaluate(() => window.framesDrawn.length);
+    const progress = await page.evaluate(() => window.Module.progress);
+    await page.waitForTimeout(2000);
+    assert.equal(await page.evaluate(() => window.framesDrawn.length), drawn, 'a frame was drawn while paused');
+    assert.deepEqual(await page.evaluate(() => window.Module.progress), progress, 'the program went on while paused');
+
+    // F5 goes on: every frame from 39 on is the capture tool's.
+    await page.keyboard.press('F5');
+    await page.waitForFunction(() => window.Module.played, null, { timeout: 60_000 });
+    assert.deepEqual(await page.evaluate(([from, to]) => window.framesDrawn.slice(from, to),
+        [drawn, drawn + frames.length - 39]), frames.slice(39), 'the frames after F5');
+    assert.equal(await page.evaluate(() => window.Module.played.frames), frames.length);
+    assert.equal(opened, 2, 'F5 opened the page again');
+    await context.close();
+});
+
+test('the buttons pause, step and go on; the timeline seeks on and back; F5 and Pause never reload the page', async () => {
+    const frames = captureFrames(keysFileOf(travelScript));
+    const { context, page } = await newWatchedPage();
+    await page.goto(`${pageAddress}#keys=${encodeURIComponent(travelScript)}`);
+    await page.waitForFunction(() => window.Module.progress && window.Module.progress.frame >= 5, null, settle);
+    // No key a test types makes headless Chromium reload, so the test sees
+    // that the page cancels what F5 and Pause would do by default.
+    await page.evaluate(() => {
+        window.notOpenedAgain = true;
+        window.reloadsRefused = [];
+        addEventListener('keydown', (event) => window.reloadsRefused.push([event.key, event.defaultPrevented]));
+    });
+    for (const key of ['F5', 'Pause']) {
+        await page.keyboard.press(key);
+        const { frame } = await page.waitForFunction(() => window.Module.progress.paused && window.Module.progress, null,
+            settle).then((handle) => handle.jsonValue());
+        await assertShowsFrame(page, frames, frame, `paused by ${key}`);
+        await page.keyboard.press(key);
+        await page.waitForFunction(() => !window.Module.progress.paused, null, settle);
+    }
+    assert.equal(await page.evaluate(() => window.notOpenedAgain), true, 'F5 or Pause reloaded the page');
+    assert.deepEqual(await page.evaluate(() => window.reloadsRefused),
+        [['F5', true], ['F5', true], ['Pause', true], ['Pause', true]], 'the browser was left its default for F5 or Pause');
+
+    const pause = page.locator('#pause');
+    await pause.click();
+    const { frame } = await page.waitForFunction(() => window.Module.progress.paused && window.Module.progress, null,
+        settle).then((handle) => handle.jsonValue());
+    assert.equal(await pause.innerText(), 'Go on');
+    assert.equal(await pause.getAttribute('aria-pressed'), 'true');
+    await page.locator('#next-frame').click();
+    await pausedAt(page, frame + 1, 'the next frame button');
+    await assertShowsFrame(page, frames, frame + 1, 'the next frame button');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas', 'a button took the focus');
+
+    // The timeline reaches the last frame seen; dragged on, it seeks there.
+    const timeline = page.locator('#timeline');
+    await page.waitForFunction((last) => document.getElementById('timeline').max === String(last), frame + 1, settle)
+        .catch(async () => assert.fail(`the timeline reaches ${await timeline.getAttribute('max')}, not the frame shown`));
+    await page.locator('#pause').click();
+    await page.waitForFunction(() => window.Module.progress.frame >= 55, null, settle);
+    await pause.click();
+    await page.waitForFunction(() => window.Module.progress.paused, null, settle);
+    await timeline.fill('45');  // no frame drawn on the way
+    await pausedAt(page, 45, 'the timeline back to 45');
+    await assertShowsFrame(page, frames, 45, 'the timeline back to 45');
+    assert.equal(await page.evaluate(() => window.framesDrawn.length), 2, 'frames drawn on the way back to 45');
+    assert.ok(Number(await timeline.getAttribute('max')) >= 55, 'the timeline forgot the frames seen');
+    await timeline.fill('50');
+    await pausedAt(page, 50, 'the timeline on to 50');
+    await assertShowsFrame(page, frames, 50, 'the timeline on to 50');
+    assert.equal(await page.locator('#timeline-frame').innerText(), '50');
+    assert.equal(await page.evaluate(() => window.framesDrawn.length), 3, 'frames drawn on the way on to 50');
+    await page.locator('#back-frame').click();
+    await pausedAt(page, 49, 'the previous frame button');
+    await assertShowsFrame(page, frames, 49, 'the previous frame button');
+
+    // A link past the end: its last frame, and why, below the picture.
+    await page.goto(`${pageAddress}#keys=${encodeURIComponent(travelScript)}&at=500`);
+    await page.waitForFunction(() => /no frame 500/.test(document.getElementById('messages').textContent), null, settle);
+    assert.equal(await page.locator('#messages').textContent(), `There is no frame 500: the keys end at frame ${frames.length - 1}.\n`);
+    // Paused at the frame after them, the first of the keyboard's, which shows the same scene.
+    await pausedAt(page, frames.length, 'past the end');
+    assert.equal(frameHash(await canvasPixels(page)), frames.at(-1), 'past the end: the picture');
+    assert.equal(await page.locator('#notice').innerText(), `Paused: frame ${frames.length}`);
+    assert.equal(await page.locator('#timeline-box').isHidden(), true, 'the timeline stays once the keys are played');
+    await context.close();
+});
+
+test('going back in a live session opens the page at the frame with the keys played so far, the recording offered first',
+    async () => {
+    const { context, page } = await newWatchedPage();
+    await openPage(page);
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
+    await type(page, [['3', '3'], ['t', 't']]);
+    await page.keyboard.press('F5');
+    await page.waitForFunction(() => window.Module.progress.paused, null, settle);
+    assert.equal(await page.locator('#timeline-box').isHidden(), true, 'a live session has a timeline');
+    const link = atOf(await page.locator('#frame-link').getAttribute('href'));
+    assert.equal(link.keys.replace(/\\p\d+;/g, ''), '3t', `the link's keys ${link.keys}`);
+    const frames = captureFrames(keysFileOf(link.keys));
+    assert.equal(frames.length - 1, link.frame, 'the link is not to the last frame of its keys');
+    await assertShowsFrame(page, frames, link.frame, 'paused');
+    // Back, one frame at a time, to before the t: the page opens again there.
+    let opened = false;
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download));
+    page.on('load', () => { opened = true; });
+    for (let frame = link.frame - 1; !opened; --frame) {
+        assert.ok(frame >= 0, 'the page never opened again');
+        // A screenshot still leaving as the page goes: the recording waits behind it.
+        await page.keyboard.press('F12');
+        await page.keyboard.press('F7');
+        await pausedAt(page, frame, `F7 to ${frame}`);
+        await assertShowsFrame(page, frames, frame, `F7 to ${frame}`);
+    }
+    // With the keys to where it went back from: the pauses stepped back over are gone.
+    assert.equal(atOf(page.url()).keys, link.keys.replace(/\\p\d+;$/, ''), 'the page opened again with other keys');
+    // The recording under way was stopped and downloaded before the page left.
+    const recordings = downloads.filter((download) => download.suggestedFilename().endsWith('.keys'));
+    assert.equal(recordings.length, 1, 'the recording was not offered');
+    const recorded = readFileSync(await recordings[0].path(), 'latin1');
+    assert.equal(recorded.replace(/\\p\d+;/g, ''), '3t', `the recording ${recorded}`);
+    await context.close();
+});

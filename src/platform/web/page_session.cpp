@@ -35,16 +35,16 @@ void takeScriptBytes(PageSession* session, const char* bytes, std::size_t size)
     session->handedOver.append(bytes, size);
 }
 
+// Played, the session keeps the script's text: going back to a frame of it
+// opens the page again with it.
 bool playHandedOver(PageSession* session, bool play)
 {
     std::string why;
-    std::optional<platform::Playback> playback = platform::playbackOf(std::exchange(session->handedOver, {}), &why);
-    if (!playback) {
-        refuseScript(platform::printableText(why).c_str());
-        return false;
-    }
-    if (play) platform::startPlayback(&platform::session(), std::move(*playback), "");
-    return true;
+    std::string script = std::exchange(session->handedOver, {});
+    bool parses = play ? platform::startPlayback(&platform::session(), std::move(script), "", &why)
+                       : platform::playbackOf(std::move(script), &why).has_value();
+    if (!parses) refuseScript(platform::printableText(why).c_str());
+    return parses;
 }
 
 void endOnBreak() { std::exit(0); }

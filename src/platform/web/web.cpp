@@ -20,6 +20,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Module.canvas is the page's 320 x 200 canvas, opaque, as every pixel put
@@ -54,9 +55,12 @@ EM_JS(void, toggleFullScreen, (), {
 });
 
 // The session goes back to a frame shown before: the page opens itself
-// again with the keys that lead to it, paused there.
+// again with the keys that lead to it, paused there. The throw ends the
+// program where it is, main's promise rejected with it (the page has no C++
+// exceptions to start the program again by).
 EM_JS(void, openAgainAt, (const char* script, std::size_t size, double frame), {
-    if (Module['openAgainAt']) Module['openAgainAt'](HEAPU8.slice(script, script + size), frame);
+    Module['openAgainAt'](HEAPU8.slice(script, script + size), frame);
+    throw 'unwind';
 });
 
 EM_JS(void, toggleKeyCard, (), {
@@ -64,11 +68,22 @@ EM_JS(void, toggleKeyCard, (), {
 });
 
 // What the page can see of the run: frames shown, characters put into the
-// type-ahead buffer and read from it, and the polls since the last read
-// that found no key.
-EM_JS(void, reportProgress, (unsigned framesShown, unsigned charactersTyped, unsigned charactersRead, unsigned idlePolls), {
+// type-ahead buffer and read from it, the polls since the last read that
+// found no key, whether it is paused and the number of the frame shown.
+EM_JS(void, reportProgress, (unsigned framesShown, unsigned charactersTyped, unsigned charactersRead, unsigned idlePolls,
+                             bool paused, double frame), {
     Module['progress'] = {framesShown: framesShown, charactersTyped: charactersTyped,
-                          charactersRead: charactersRead, idlePolls: idlePolls};
+                          charactersRead: charactersRead, idlePolls: idlePolls, paused: paused, frame: frame};
+});
+
+// Paused or going on, at the frame shown; paused, with the keys that lead
+// to it, for a link that opens there.
+EM_JS(void, showTimeMoved, (bool paused, double frame, const char* keys, std::size_t size), {
+    if (Module['timeMoved']) Module['timeMoved'](paused, frame, paused ? HEAPU8.slice(keys, keys + size) : null);
+});
+
+EM_JS(void, showSeekPastEnd, (double asked, double last), {
+    if (Module['seekPastEnd']) Module['seekPastEnd'](asked, last);
 });
 
 namespace web {
@@ -77,18 +92,78 @@ namespace {
 
 using platform::Machine;
 
+// A move in time the page asks for (its keys, buttons and timeline). Going
+// back may start the program again, which ends the program where it is
+// (startAgain): the moves are made at its next poll or wait, in the order
+// they came, never in the page's own event handlers.
+enum class Move : std::uint8_t { togglePause, stepForward, stepBack, seek };
+
+struct TimeMove {
+    Move move = Move::togglePause;
+    std::uint64_t frame = 0;  // of a seek
+};
+
 struct State {
     CanvasPixels canvas{};
     bool frameSincePoll = false;
     PageSession session;
     std::array<platform::Pad, pagePads> gamepads{};
     platform::Pad screenKeys{};
+    // More than a key's repeat brings in one animation frame; more are dropped.
+    std::array<TimeMove, 8> moves{};
+    std::size_t movesWaiting = 0;
 };
+
+// Constructed on first use, which is the program's first video or console
+// call or the page's first key; the heap needs none of it.
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+void askToMove(TimeMove move)
+{
+    State& s = state();
+    if (s.movesWaiting < s.moves.size()) s.moves[s.movesWaiting++] = move;
+}
+
+void makeMoves(State* s)
+{
+    platform::Session* session = &platform::session();
+    std::size_t count = std::exchange(s->movesWaiting, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TimeMove move = s->moves[i];
+        switch (move.move) {
+        case Move::togglePause:
+            platform::togglePause(session);
+            break;
+        case Move::stepForward:
+            platform::stepForward(session);
+            break;
+        case Move::stepBack:
+            platform::stepBack(session);
+            break;
+        case Move::seek:
+            platform::seekTo(session, move.frame);
+            break;
+        }
+    }
+}
+
+// The keys that bring a fresh start to the frame shown: the script while it
+// plays, else the session's history.
+std::string keysToHere(const platform::Session* s)
+{
+    bool scriptPlays = s->playbackState == platform::PlaybackState::playing && s->script;
+    return scriptPlays ? *s->script : platform::historyScript(s->history);
+}
 
 void report(const platform::Session* s)
 {
     reportProgress(static_cast<unsigned>(s->framesShown), static_cast<unsigned>(s->charactersTyped),
-                   static_cast<unsigned>(s->charactersRead), static_cast<unsigned>(s->idlePolls));
+                   static_cast<unsigned>(s->charactersRead), static_cast<unsigned>(s->idlePolls), s->paused,
+                   static_cast<double>(platform::frameShownNow(s)));
 }
 
 // The frame last drawn into the canvas: display memory may already hold the
@@ -129,26 +204,18 @@ bool applyPageKey(Machine* m, const PageKey* key)
     case KeyAction::held:
         break;
     case KeyAction::togglePause:
-        platform::togglePause(&platform::session());
+        askToMove({Move::togglePause});
         break;
     case KeyAction::stepForward:
-        platform::stepForward(&platform::session());
+        askToMove({Move::stepForward});
         break;
     case KeyAction::stepBack:
-        platform::stepBack(&platform::session());
+        askToMove({Move::stepBack});
         break;
     case KeyAction::fastForward:
         break;  // the page plays at the browser's pace
     }
     return true;
-}
-
-// Constructed on first use, which is the program's first video or console
-// call or the page's first key; the heap needs none of it.
-State& state()
-{
-    static State instance;
-    return instance;
 }
 
 void present(State* s, Machine* m)
@@ -210,6 +277,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void savePageScreenshot() { web::downloadScreens
 // The page's Record button, as F9.
 extern "C" EMSCRIPTEN_KEEPALIVE void togglePageRecording() { web::toggleRecording(); }
 
+// The page's timeline and its link's frame: the frame numbered `frame` (0
+// the first shown), paused there. Before the program has shown a frame it is
+// done at once, so that none before it is seen.
+extern "C" EMSCRIPTEN_KEEPALIVE void seekPage(double frame)
+{
+    constexpr double mostFrames = 1.8e19;  // within std::uint64_t
+    auto wanted = static_cast<std::uint64_t>(frame > 0 ? (frame < mostFrames ? frame : mostFrames) : 0);
+    web::askToMove({web::Move::seek, wanted});
+    if (platform::session().framesShown == 0) web::makeMoves(&web::state());
+}
+
 // A key script from the page (a file opened, the page's link), a piece at a
 // time, and then played (`play` 1) or only checked; 0 when it does not parse.
 extern "C" EMSCRIPTEN_KEEPALIVE void takePageScript(const char* bytes, std::size_t size)
@@ -244,34 +322,47 @@ void presentFrame(Machine* m)
     auto& s = state();
     if (inGraphicsMode(m)) web::present(&s, m);
     s.frameSincePoll = true;
-    web::report(&session());
+    Session* now = &session();
+    web::report(now);
+    if (now->paused) {
+        std::string keys = web::keysToHere(now);
+        showTimeMoved(true, static_cast<double>(frameShownNow(now)), keys.data(), keys.size());
+    }
     waitForAnimationFrame();
 }
 
 // A loop that polls without showing frames still lets the page run, and
-// sees its later stores into display memory.
+// sees its later stores into display memory; on the way to a frame sought,
+// unseen, it does not wait.
 void pollEvents(Machine* m)
 {
     auto& s = state();
-    if (!s.frameSincePoll) {
+    if (!s.frameSincePoll && !session().seekTarget) {
         if (inGraphicsMode(m)) web::present(&s, m);
         waitForAnimationFrame();
     }
     s.frameSincePoll = false;
+    web::makeMoves(&s);
 }
 
-void waitForEvents(Machine*) { waitForAnimationFrame(); }
+void waitForEvents(Machine*)
+{
+    waitForAnimationFrame();
+    web::makeMoves(&state());
+}
 
 void endOnBreak() { web::endOnBreak(); }
 
 // With no exceptions to start the program again by, the page starts again:
-// a playing script from its text, a live session from its history.
+// a playing script from its text, a live session from its history. Called
+// only from the program's own poll or wait (makeMoves), which openAgainAt
+// ends.
 void startAgain(Session* s)
 {
-    std::string keys = s->playbackState == PlaybackState::playing && s->script ? *s->script : historyScript(s->history);
+    std::string keys = web::keysToHere(s);
     web::stopRecordingBeforeLeaving();
     openAgainAt(keys.data(), keys.size(), static_cast<double>(*s->seekTarget));
-    for (;;) waitForAnimationFrame();
+    __builtin_trap();  // openAgainAt does not return
 }
 
 void tellOfSession(const Session* session, SessionNews news)
@@ -288,8 +379,13 @@ void tellOfSession(const Session* session, SessionNews news)
         web::playbackEnded(session);
         break;
     case SessionNews::timeMoved:
+        // Paused, the page is told at the frame the program waits at (presentFrame).
+        web::report(session);
+        if (!session->paused) showTimeMoved(false, static_cast<double>(frameShownNow(session)), nullptr, 0);
+        break;
     case SessionNews::seekPastEnd:
         web::report(session);
+        showSeekPastEnd(static_cast<double>(session->seekMissed.value_or(0)), static_cast<double>(frameShownNow(session)));
         break;
     }
 }
