@@ -12,6 +12,7 @@ TEST(WindowsPlayArgument, AFileToPlayOrAUsageError)
         std::vector<std::string> arguments;
         const char* file;  // null: none
         const char* error;
+        const char* at = nullptr;  // null: none
     };
     const Case cases[] = {
         {{}, nullptr, ""},
@@ -29,6 +30,13 @@ TEST(WindowsPlayArgument, AFileToPlayOrAUsageError)
         {{"a.keys", "b.keys"}, nullptr, "one file of keys at most"},
         {{"--play", "a.keys", "b.keys"}, nullptr, "one file of keys at most"},
         {{"--play=a.keys", "b.keys"}, nullptr, "one file of keys at most"},
+        {{"--play", "a.keys", "--at", "40"}, "a.keys", "", "40"},
+        {{"--at=0", "a.keys"}, "a.keys", "", "0"},
+        {{"--at", "40"}, nullptr, "--at needs --play FILE.keys"},
+        {{"a.keys", "--at"}, nullptr, "--at needs a frame number (0 is the first frame)"},
+        {{"a.keys", "--at", "-1"}, nullptr, "--at needs a frame number (0 is the first frame)"},
+        {{"a.keys", "--at=4x"}, nullptr, "--at needs a frame number (0 is the first frame)"},
+        {{"a.keys", "--at", "1", "--at", "2"}, nullptr, "one --at at most"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -38,6 +46,10 @@ TEST(WindowsPlayArgument, AFileToPlayOrAUsageError)
         EXPECT_EQ(got.file.has_value(), c.file != nullptr) << shown;
         if (c.file && got.file) {
             EXPECT_EQ(*got.file, c.file) << shown;
+        }
+        EXPECT_EQ(got.at.has_value(), c.at != nullptr) << shown;
+        if (c.at && got.at) {
+            EXPECT_EQ(*got.at, c.at) << shown;
         }
     }
 }

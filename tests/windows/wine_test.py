@@ -610,6 +610,32 @@ def check_playback(program, folder, env, scratch, capture):
         print("ok: %s: the window showed the capture tool's %d frames of %s.keys, then went on live"
               % (how, len(replay), ODD_NAME))
 
+    # Opened at frame 12, paused: F6 twice on, F7 three times back, F5 on to the end.
+    demo = WineDemo(program, folder, env, ["--play", windows_path(keys), "--at", "12"], ready=False)
+    try:
+        paused = "spritedemo - playing %s.keys - paused at frame %%d" % ODD_NAME
+        until("frame 12", lambda: demo.frames_shown() == [replay[12]], timeout=60)
+        frame = 12
+        for key, step, count in (("F6", 1, 2), ("F7", -1, 3)):
+            for _ in range(count):
+                frame += step
+                demo.keys([key])
+                until("%s to frame %d" % (key, frame),
+                      lambda: demo.xdotool("getwindowname", demo.window).stdout.strip() == paused % frame
+                      and demo.frames_shown()[-1:] == [replay[frame]], timeout=60)
+        shown = len(demo.frames_shown())
+        demo.keys(["F5"])
+        until("the title to say it is live (--at)",
+              lambda: demo.xdotool("getwindowname", demo.window).stdout.strip()
+              == "spritedemo - %s.keys played, live" % ODD_NAME, timeout=60)
+        if demo.frames_shown()[shown:shown + len(replay) - 12] != replay[12:]:
+            raise Failure("--at 12: after F5 the window's frames are not the capture tool's")
+        demo.keys(["Escape"])
+        window_test.check_ended(demo, "Esc after --at")
+    finally:
+        demo.stop()
+    print("ok: --at 12 opened the playback paused at the capture tool's frame 12; F6, F7 and F5 showed its frames")
+
     bad = os.path.join(scratch, "bad.keys")
     with open(bad, "w") as script:
         script.write("13\\q")

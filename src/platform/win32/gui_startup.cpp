@@ -54,12 +54,14 @@ std::vector<std::string> commandArguments()
 void handOverRecording()
 {
     _putenv_s("SPRITEDEMO_PLAY", "");  // removes it
+    _putenv_s("SPRITEDEMO_AT", "");
     platform::PlayArgument request = platform::playArgument(commandArguments());
     if (!request.error.empty()) {
         std::fprintf(stderr, "%s\n%s\n", platform::problemLine(request.error).c_str(), platform::playUsage);
         std::exit(2);
     }
     if (!request.file) return;
+    if (request.at) _putenv_s("SPRITEDEMO_AT", request.at->c_str());
     if (*request.file == "-") {
         _putenv_s("SPRITEDEMO_PLAY", "-");
         return;
