@@ -1028,7 +1028,7 @@ test('a recording made in the page plays in the capture tool, through its link a
     assert.match(download.suggestedFilename(), /^spritedemo-\d{8}-\d{6}-\d{3}\.keys$/);
     assert.equal(await page.locator('#saved').innerText(), `Recording downloaded as ${download.suggestedFilename()}.`);
     const script = readFileSync(await download.path(), 'latin1');
-    assert.match(script, /^\\v2;3t\\p\d+;1\\p\d+; \\p\d+;5\\p\d+;\\x00K\\p\d+;4\\p\d+;$/, 'the recording');
+    assert.match(script, /^\\v2;3t\\s\\p\d+;1\\p\d+; \\p\d+;5\\p\d+;\\x00K\\p\d+;4\\p\d+;$/, 'the recording');
 
     // In the capture tool, its last frame is the scene the recording ended at.
     const keysFile = keysFileOf(script);
@@ -1420,6 +1420,6 @@ test('going back in a live session opens the page at the frame with the keys pla
     const recordings = downloads.filter((download) => download.suggestedFilename().endsWith('.keys'));
     assert.equal(recordings.length, 1, 'the recording was not offered');
     const recorded = readFileSync(await recordings[0].path(), 'latin1');
-    assert.equal(recorded.replace(/\\p\d+;/g, ''), '3t', `the recording ${recorded}`);
+    assert.equal(recorded.replace(/\\p\d+;|\\v\d+;|\\s/g, ''), '3t', `the recording ${recorded}`);
     await context.close();
 });
