@@ -274,6 +274,14 @@ void stepBack(Session* s)
     goBackTo(s, now - 1);
 }
 
+void travel(Session* s, KeyAction action)
+{
+    if (action == KeyAction::togglePause) togglePause(s);
+    if (action == KeyAction::stepForward) stepForward(s);
+    if (action == KeyAction::stepBack) stepBack(s);
+    if (action == KeyAction::fastForward) s->fast = true;
+}
+
 void seekTo(Session* s, std::uint64_t frame)
 {
     s->paused = true;

@@ -84,6 +84,10 @@ unsigned typeKeys(Session* s, Machine* m, const TypeAhead* typed);
 void togglePause(Session* s);  // F5
 void stepForward(Session* s);  // F6, while paused
 void stepBack(Session* s);     // F7: pauses first
+// One of the backends' own keys of time travel (togglePause, stepForward,
+// stepBack, fastForward held), as each backend's `switch` hands it on.
+void travel(Session* s, KeyAction action);
+
 // The frame numbered `frame` (0 the first shown): paused there. A frame a
 // playback has not reached yet is played to, unseen.
 void seekTo(Session* s, std::uint64_t frame);

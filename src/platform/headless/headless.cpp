@@ -87,12 +87,13 @@ void begin(Session session)
     platform::startPlayback(played, platform::playbackOfSteps(nextStep), "");
 }
 
-void end()
+// Releases the session's blocks obtained from the block numbered `first` on.
+void releaseSessionBlocks(std::uint64_t first)
 {
     State& s = state();
     std::vector<Block> kept;
     for (const Block& block : s.blocks) {
-        if (block.ofSession) {
+        if (block.ofSession && block.serial >= first) {
             s.bytes -= block.bytes;
             std::free(block.address);
         } else {
@@ -100,7 +101,12 @@ void end()
         }
     }
     s.blocks = std::move(kept);
-    s.inSession = false;
+}
+
+void end()
+{
+    releaseSessionBlocks(0);
+    state().inSession = false;
 }
 
 const std::vector<ShownFrame>& shownFrames() { return state().frames; }
@@ -144,16 +150,7 @@ void newRunMemory()
         s.runStart = s.serials;
         return;
     }
-    std::vector<headless::Block> kept;
-    for (const headless::Block& block : s.blocks) {
-        if (block.ofSession && block.serial >= s.runStart) {
-            s.bytes -= block.bytes;
-            std::free(block.address);
-        } else {
-            kept.push_back(block);
-        }
-    }
-    s.blocks = std::move(kept);
+    headless::releaseSessionBlocks(s.runStart);
     s.runStart = s.serials;
 }
 

@@ -293,16 +293,10 @@ void actOnKey(State* s, Machine* m, const platform::KeyMeaning* keys)
         s->redrawWanted = true;
         break;
     case KeyAction::togglePause:
-        platform::togglePause(&platform::session());
-        break;
     case KeyAction::stepForward:
-        platform::stepForward(&platform::session());
-        break;
     case KeyAction::stepBack:
-        platform::stepBack(&platform::session());
-        break;
     case KeyAction::fastForward:
-        platform::session().fast = true;
+        platform::travel(&platform::session(), keys->action);
         break;
     }
 }
