@@ -21,11 +21,6 @@ bool keyOfWindow(const KeyRow& row)
     return row.owner == KeyOwner::demo || row.owner == KeyOwner::window || row.owner == KeyOwner::both;
 }
 
-bool keyOfPage(const KeyRow& row)
-{
-    return row.owner == KeyOwner::demo || row.owner == KeyOwner::page || row.owner == KeyOwner::both;
-}
-
 std::string keyHelp(int width)
 {
     const std::size_t indent = 2 + keyColumn;

@@ -25,9 +25,8 @@ struct KeyRow {
 
 std::span<const KeyRow> keyTable();
 
-// Whether a row is one of the keys of the window (or the page).
+// Whether a row is one of the keys of the window.
 bool keyOfWindow(const KeyRow& row);
-bool keyOfPage(const KeyRow& row);
 
 // The window's keys as the help prints them: each key in a column of its
 // own, what it does beside it, wrapped within `width` characters.

@@ -22,6 +22,9 @@ PadControls stickControls(int x, int y)
     return held;
 }
 
+namespace {
+
+// The key a control stands for.
 KeyPress keyOfControl(PadControl control, bool repeat)
 {
     KeyPress press;
@@ -30,6 +33,8 @@ KeyPress keyOfControl(PadControl control, bool repeat)
     press.repeat = repeat;
     return press;
 }
+
+}  // namespace
 
 PadControls controlTyping(std::string_view text)
 {

@@ -42,9 +42,6 @@ inline constexpr int padDeadZone = 32767 / 3;
 // the directions it holds.
 PadControls stickControls(int x, int y);
 
-// The key a control stands for.
-KeyPress keyOfControl(PadControl control, bool repeat);
-
 // The control that types `text` ("1", " ", "t"), as a PadControls bit; 0
 // for text that no control types.
 PadControls controlTyping(std::string_view text);

@@ -85,8 +85,9 @@ std::vector<std::uint8_t> dibImage(const picture_file::IndexedImage& image)
     return bytes;
 }
 
-}  // namespace
-
+// The sprite at size x size pixels: each pixel repeated size / 64 times
+// across and down, or below 64 each block of 64 / size pixels as its most
+// common colour (see-through unless at least half of its pixels are not).
 picture_file::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size)
 {
     picture_file::IndexedImage image;
@@ -105,6 +106,8 @@ picture_file::IndexedImage iconImage(const Upright& sprite, const Palette& palet
     return image;
 }
 
+}  // namespace
+
 bool writeIcons(const std::filesystem::path& folder)
 {
     std::error_code failure;
@@ -121,6 +124,10 @@ bool writeIcons(const std::filesystem::path& folder)
     return true;
 }
 
+namespace {
+
+// An .ico file, one entry per (size, image bytes: a PNG or a DIB with its
+// mask, both 32 bits a pixel as shown), in that order.
 std::vector<std::uint8_t> icoFile(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images)
 {
     constexpr std::uint32_t headerBytes = 6, entryBytes = 16;
@@ -144,6 +151,8 @@ std::vector<std::uint8_t> icoFile(const std::vector<std::pair<int, std::vector<s
     for (const auto& image : images) file.insert(file.end(), image.second.begin(), image.second.end());
     return file;
 }
+
+}  // namespace
 
 bool writeWindowsIcon(const std::filesystem::path& file)
 {

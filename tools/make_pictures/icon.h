@@ -19,15 +19,6 @@ inline constexpr int iconSizes[] = {32, 64, 128, 256};
 // the largest view.
 inline constexpr int windowsIconSizes[] = {16, 32, 48, 256};
 
-// The sprite at size x size pixels: each pixel repeated size / 64 times
-// across and down, or below 64 each block of 64 / size pixels as its most
-// common colour (see-through unless at least half of its pixels are not).
-picture_file::IndexedImage iconImage(const Upright& sprite, const Palette& palette, int size);
-
-// An .ico file, one entry per (size, image bytes: a PNG or a DIB with its
-// mask, both 32 bits a pixel as shown), in that order.
-std::vector<std::uint8_t> icoFile(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images);
-
 // FOLDER/spritedemo-SIZE.png for each size. On failure says why on stderr
 // and returns false.
 bool writeIcons(const std::filesystem::path& folder);

@@ -6,11 +6,15 @@ namespace pictures {
 
 Point spriteCorner(int n) { return {sheetCorners[n][0], sheetCorners[n][1]}; }
 
+namespace {
+
 std::array<Upright, objectCount> drawObjects()
 {
     return {drawTree(),  drawBarrel(), drawLampPost(), drawCrate(),
             drawRock(), drawColumn(), drawSignpost(), drawBush()};
 }
+
+}  // namespace
 
 Pixels makeSheet()
 {

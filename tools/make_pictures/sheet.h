@@ -14,8 +14,6 @@ inline constexpr int objectCount = static_cast<int>(std::size(sheetCorners));  /
 // Top-left sheet corner of sprite n, as the program cuts them.
 Point spriteCorner(int n);
 
-std::array<Upright, objectCount> drawObjects();
-
 Pixels makeSheet();
 
 }  // namespace pictures

@@ -47,6 +47,9 @@ std::vector<RgbaPicture> cellsOfSheet(const RgbaPicture& sheet)
     return cells;
 }
 
+namespace {
+
+// Pixels of exactly `colour` made see-through.
 void makeTransparent(RgbaPicture* picture, const std::array<std::uint8_t, 3>& colour)
 {
     for (std::size_t i = 0; i < picture->width * picture->height; ++i) {
@@ -54,6 +57,8 @@ void makeTransparent(RgbaPicture* picture, const std::array<std::uint8_t, 3>& co
         if (pixel[0] == colour[0] && pixel[1] == colour[1] && pixel[2] == colour[2]) pixel[3] = 0;
     }
 }
+
+}  // namespace
 
 MadePictures makePictures(const RgbaPicture& background, const std::vector<RgbaPicture>& sprites,
                           const Choices& choices)

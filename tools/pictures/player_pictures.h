@@ -33,9 +33,6 @@ struct MadePictures {
 // that.
 std::vector<RgbaPicture> cellsOfSheet(const RgbaPicture& sheet);
 
-// Pixels of exactly `colour` made see-through.
-void makeTransparent(RgbaPicture* picture, const std::array<std::uint8_t, 3>& colour);
-
 // The two pictures from the background and 1 to 8 sprites, each sprite used
 // again in turn where there are fewer than 8.
 MadePictures makePictures(const RgbaPicture& background, const std::vector<RgbaPicture>& sprites,

@@ -86,8 +86,10 @@ std::tm localNow()
     return local;
 }
 
-}  // namespace
-
+// XDG_PICTURES_DIR from the text of a user-dirs.dirs file, as xdg-user-dir
+// reads it: "$HOME/..." or an absolute path, in double quotes. Nothing when
+// the file does not set it (or sets it to the home folder itself, which
+// means "none" there) or sets it to something else.
 std::optional<std::filesystem::path> picturesFolderIn(std::string_view userDirs, const std::filesystem::path& home)
 {
     std::optional<std::filesystem::path> found;
@@ -109,6 +111,8 @@ std::optional<std::filesystem::path> picturesFolderIn(std::string_view userDirs,
     if (found && (*found == home || *found == home / "")) return std::nullopt;
     return found;
 }
+
+}  // namespace
 
 std::optional<std::filesystem::path> picturesFolder()
 {

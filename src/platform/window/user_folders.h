@@ -16,12 +16,6 @@
 
 namespace window {
 
-// XDG_PICTURES_DIR from the text of a user-dirs.dirs file, as xdg-user-dir
-// reads it: "$HOME/..." or an absolute path, in double quotes. Nothing when
-// the file does not set it (or sets it to the home folder itself, which
-// means "none" there) or sets it to something else.
-std::optional<std::filesystem::path> picturesFolderIn(std::string_view userDirs, const std::filesystem::path& home);
-
 // The most of user-dirs.dirs that is read: it holds a few lines.
 inline constexpr std::size_t userDirsLimit = 8192;
 
