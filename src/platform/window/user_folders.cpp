@@ -86,6 +86,7 @@ std::tm localNow()
     return local;
 }
 
+#ifndef _WIN32
 // XDG_PICTURES_DIR from the text of a user-dirs.dirs file, as xdg-user-dir
 // reads it: "$HOME/..." or an absolute path, in double quotes. Nothing when
 // the file does not set it (or sets it to the home folder itself, which
@@ -111,6 +112,7 @@ std::optional<std::filesystem::path> picturesFolderIn(std::string_view userDirs,
     if (found && (*found == home || *found == home / "")) return std::nullopt;
     return found;
 }
+#endif
 
 }  // namespace
 
