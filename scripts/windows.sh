@@ -314,6 +314,9 @@ test_windows() {
         echo "==> Making a Wine prefix ($WINEPREFIX)"
         mkdir -p "$WINEPREFIX-home"
         DISPLAY='' HOME=$WINEPREFIX-home "$SPRITEDEMO_WINE" wineboot -i >/dev/null 2>&1
+        # wineboot returns before the prefix is set up whole: a program
+        # started meanwhile may find no window class of its own to use.
+        DISPLAY='' HOME=$WINEPREFIX-home "$(dirname "$SPRITEDEMO_WINE")/wineserver" -w
     fi
     echo "==> Testing the Windows programs and the zip under Wine"
     local status=0
