@@ -6,7 +6,8 @@
 // under way offered as the demo ends or the page starts again, and sessions
 // recorded in the window played in the page and the other way round (under
 // Xvfb, by tests/proof/window_session.py); the page's layout at phone and
-// desktop sizes, with a screenshot of each.
+// desktop sizes, with a screenshot of each; and the golden sessions of
+// tests/golden, every frame drawn against their .frames files.
 //
 //   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data)
 //   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture, spritedemo (the
@@ -813,11 +814,11 @@ function frameHash(rgba) {
     return hash;
 }
 
-async function newWatchedPage() {
+async function newWatchedPage(hash = frameHash) {
     const context = await browser.newContext({ acceptDownloads: true });
     await context.addInitScript(`
         window.framesDrawn = [];
-        const frameHash = ${frameHash.toString()};
+        const frameHash = ${hash.toString()};
         const put = CanvasRenderingContext2D.prototype.putImageData;
         CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
             window.framesDrawn.push(frameHash(image.data));
@@ -1447,17 +1448,7 @@ test('the golden sessions play in the page with every frame as their .frames fil
     const scripts = readdirSync(goldenFolder).filter((name) => name.endsWith('.keys')).sort();
     assert.ok(scripts.length >= 3, `${goldenFolder} holds ${scripts.length} key scripts`);
     for (const name of scripts) {
-        const context = await browser.newContext();
-        await context.addInitScript(`
-            window.goldenFrames = [];
-            const goldenHash = ${goldenHash.toString()};
-            const put = CanvasRenderingContext2D.prototype.putImageData;
-            CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-                window.goldenFrames.push(goldenHash(image.data));
-                return put.call(this, image, ...rest);
-            };`);
-        const page = await context.newPage();
-        page.on('pageerror', (error) => console.error('page error:', error.message));
+        const { context, page } = await newWatchedPage(goldenHash);
         const script = readFileSync(path.join(goldenFolder, name), 'latin1');
         await page.goto(`${pageAddress}#keys=${encodeURIComponent(script)}`);
         await page.waitForFunction(() => window.Module && window.Module.played, null, { timeout: 60_000 });
@@ -1466,7 +1457,7 @@ test('the golden sessions play in the page with every frame as their .frames fil
         const played = await page.evaluate(() => window.Module.played.frames);
         assert.equal(played, expected.length, `${name}: the page showed ${played} frames, the file has ${expected.length}`);
         // The first picture drawn is the mode being set.
-        const drawn = await page.evaluate((count) => window.goldenFrames.slice(1, 1 + count), played);
+        const drawn = await page.evaluate((count) => window.framesDrawn.slice(1, 1 + count), played);
         const differing = drawn.findIndex((hash, i) => hash !== expected[i]);
         assert.equal(differing, -1, `${name}: frame ${differing} is ${drawn[differing]}, the file has ${expected[differing]}`);
         await context.close();
