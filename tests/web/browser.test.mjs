@@ -6,7 +6,8 @@
 // under way offered as the demo ends or the page starts again, and sessions
 // recorded in the window played in the page and the other way round (under
 // Xvfb, by tests/proof/window_session.py); the page's layout at phone and
-// desktop sizes, with a screenshot of each.
+// desktop sizes, with a screenshot of each; and the golden sessions of
+// tests/golden, every frame drawn against their .frames files.
 //
 //   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data)
 //   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture, spritedemo (the
@@ -813,11 +814,11 @@ function frameHash(rgba) {
     return hash;
 }
 
-async function newWatchedPage() {
+async function newWatchedPage(hash = frameHash) {
     const context = await browser.newContext({ acceptDownloads: true });
     await context.addInitScript(`
         window.framesDrawn = [];
-        const frameHash = ${frameHash.toString()};
+        const frameHash = ${hash.toString()};
         const put = CanvasRenderingContext2D.prototype.putImageData;
         CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
             window.framesDrawn.push(frameHash(image.data));
@@ -1422,4 +1423,43 @@ test('going back in a live session opens the page at the frame with the keys pla
     const recorded = readFileSync(await recordings[0].path(), 'latin1');
     assert.equal(recorded.replace(/\\p\d+;|\\v\d+;|\\s/g, ''), '3t', `the recording ${recorded}`);
     await context.close();
+});
+
+// The golden sessions (tests/golden), each through the page's link: every
+// frame it draws hashed as tests/golden_sessions_test.cpp hashes it, FNV-1a
+// of 64 bits over each pixel's red, green and blue, line for line against
+// NAME.frames. The 64 bits are two halves of 32, the prime being 2^40 + 0x1b3.
+const goldenFolder = path.join(root, 'tests/golden');
+
+function goldenHash(rgba) {
+    let high = 0xcbf29ce4;
+    let low = 0x84222325;
+    for (let i = 0; i < rgba.length; ++i) {
+        if ((i & 3) === 3) continue;  // alpha
+        const mixed = (low ^ rgba[i]) >>> 0;
+        const product = mixed * 0x1b3;
+        high = (Math.imul(high, 0x1b3) + Math.floor(product / 0x100000000) + ((mixed << 8) >>> 0)) >>> 0;
+        low = product >>> 0;
+    }
+    return high.toString(16).padStart(8, '0') + low.toString(16).padStart(8, '0');
+}
+
+test('the golden sessions play in the page with every frame as their .frames files have it', async () => {
+    const scripts = readdirSync(goldenFolder).filter((name) => name.endsWith('.keys')).sort();
+    assert.ok(scripts.length >= 3, `${goldenFolder} holds ${scripts.length} key scripts`);
+    for (const name of scripts) {
+        const { context, page } = await newWatchedPage(goldenHash);
+        const script = readFileSync(path.join(goldenFolder, name), 'latin1');
+        await page.goto(`${pageAddress}#keys=${encodeURIComponent(script)}`);
+        await page.waitForFunction(() => window.Module && window.Module.played, null, { timeout: 60_000 });
+        const expected = readFileSync(path.join(goldenFolder, name.replace(/\.keys$/, '.frames')), 'latin1')
+            .split('\n').filter((line) => line !== '');
+        const played = await page.evaluate(() => window.Module.played.frames);
+        assert.equal(played, expected.length, `${name}: the page showed ${played} frames, the file has ${expected.length}`);
+        // The first picture drawn is the mode being set.
+        const drawn = await page.evaluate((count) => window.framesDrawn.slice(1, 1 + count), played);
+        const differing = drawn.findIndex((hash, i) => hash !== expected[i]);
+        assert.equal(differing, -1, `${name}: frame ${differing} is ${drawn[differing]}, the file has ${expected[differing]}`);
+        await context.close();
+    }
 });

@@ -58,6 +58,9 @@ message box is closed by a click on its button, as a user closes one.
   its F12 screenshot and F9 recording in the Pictures folder that Windows
   knows (moved into OneDrive here), without a message, and the recording
   replays.
+- The golden sessions (tests/golden): spritedemo-capture.exe shows every
+  frame of each as its .frames file has it, and spritedemo.exe --play shows
+  those very frames, as its frame log has them.
 
 Exits 0 when all holds, 1 when something does not.
 """
@@ -82,7 +85,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
 import window_pads_test  # noqa: E402  (the Linux gamepad proof)
 from window_test import Failure, until  # noqa: E402
-from window_keep_test import capture_frames, frame_hash  # noqa: E402
+from window_keep_test import FNV_OFFSET, FNV_PRIME, capture_frames, frame_hash  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
 PROBE = None  # spritedemo-probe.exe of the Windows build, set by main
@@ -124,6 +127,7 @@ LICENSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 # A user and file names that no ANSI code page holds all of.
 USER_NAME = "Иван☃"
 ODD_NAME = "Ünï ☃"
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
 
 # The scripts of the capture tests (keys, idle polls, scale), and what
 # happens without the background picture.
@@ -661,6 +665,73 @@ def check_playback(program, folder, env, scratch, capture):
     print("ok: a file that cannot be played: one line in a message box, status 2, no window")
 
 
+def golden_hash(path):
+    """A frame as tests/golden has it: FNV-1a of 64 bits over each pixel's red, green and blue."""
+    value = FNV_OFFSET
+    for byte in Image.open(path).convert("RGB").tobytes():
+        value = ((value ^ byte) * FNV_PRIME) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % value
+
+
+def hashes_of(frames, hash_of):
+    """hash_of each frame file, each picture hashed once: most frames repeat one shown before."""
+    known = {}
+    hashes = []
+    for path in frames:
+        with open(path, "rb") as file:
+            picture = file.read()
+        if picture not in known:
+            known[picture] = hash_of(path)
+        hashes.append(known[picture])
+    return hashes
+
+
+def first_difference(got, wanted):
+    return next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), min(len(got), len(wanted)))
+
+
+def check_golden(capture_exe, program, pictures, env, scratch):
+    """Each golden session in spritedemo-capture.exe, its frames hashed as the
+    native test hashes them, line for line against NAME.frames; then played
+    by spritedemo.exe --play, whose frame log (a hash of indices and palette)
+    must give those very PNG frames, and then the last of them, live."""
+    scripts = sorted(name for name in os.listdir(GOLDEN) if name.endswith(".keys"))
+    if len(scripts) < 3:
+        raise Failure("%s holds %d key scripts" % (GOLDEN, len(scripts)))
+    folder = folder_with_pictures(scratch, "golden", pictures)
+    for name in scripts:
+        keys = os.path.join(GOLDEN, name)
+        out = os.path.join(folder, name[:-len(".keys")])
+        done = subprocess.run([WINE, capture_exe, "--keys-file", windows_path(keys), "--png", windows_path(out)],
+                              cwd=folder, env=env, capture_output=True, timeout=600)
+        if done.returncode != 0:
+            raise Failure("%s: spritedemo-capture.exe failed: %r" % (name, done.stderr))
+        frames = [os.path.join(out, frame) for frame in sorted(os.listdir(out))]
+        with open(keys[:-len(".keys")] + ".frames") as file:
+            wanted = file.read().split()
+        got = hashes_of(frames, golden_hash)
+        if got != wanted:
+            at = first_difference(got, wanted)
+            raise Failure("%s: spritedemo-capture.exe showed %d frames, the file has %d; frame %d is %s, the file has %s"
+                          % (name, len(got), len(wanted), at, got[at:at + 1], wanted[at:at + 1]))
+        logged = hashes_of(frames, frame_hash)
+        demo = WineDemo(program, folder, env, ["--play", windows_path(keys)], ready=False)
+        try:
+            until("the title to say %s is played" % name,
+                  lambda: demo.xdotool("getwindowname", demo.window).stdout.strip()
+                  == "spritedemo - %s played, live" % name, timeout=120)
+            shown = demo.frames_shown()
+            if shown[:len(logged)] != logged or any(frame != logged[-1] for frame in shown[len(logged):]):
+                raise Failure("%s: spritedemo.exe --play showed %d frames; frame %d is not the capture tool's"
+                              % (name, len(shown), first_difference(shown, logged)))
+            demo.keys(["Escape"])
+            window_test.check_ended(demo, "Esc after playing " + name)
+        finally:
+            demo.stop()
+        print("ok: %s: spritedemo-capture.exe showed the %d frames of %s, and spritedemo.exe --play showed them"
+              % (name, len(wanted), os.path.basename(keys[:-len(".keys")] + ".frames")))
+
+
 def run_xdotool(env, *arguments):
     found = subprocess.run([window_test.XDOTOOL, *arguments], env=env, capture_output=True, text=True).stdout.split()
     return found[0] if found else None
@@ -1038,6 +1109,7 @@ def main():
         check_ending(program, folder, env, display)
         check_scaled_display(program, folder, env, scratch, capture)
         check_playback(program, folder, env, scratch, capture)
+        check_golden(capture_exe, program, pictures, env, scratch)
         check_message_boxes(program, scratch, env, capture)
         check_pads(windows, capture, scratch, env, pictures)
 
