@@ -74,6 +74,7 @@ CaptureTool captureTool()
     if (!base) return {{}, std::string("the program's own folder is not known: ") + SDL_GetError()};
     fs::path folder = fs::path(std::u8string(reinterpret_cast<const char8_t*>(base)));
     SDL_free(base);
+    if (!folder.has_filename()) folder = folder.parent_path();  // SDL ends it with a separator
     return captureToolIn(folder, CAPTURE_FROM_PROGRAM);
 }
 
