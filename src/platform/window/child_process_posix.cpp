@@ -48,6 +48,8 @@ bool startChild(ChildProcess* child, const std::filesystem::path& program, const
         *why = std::string("no file for its messages: ") + std::strerror(errno);
         return false;
     }
+    // Its standard error only, not another descriptor of it in this child or the next.
+    fcntl(fileno(errors), F_SETFD, FD_CLOEXEC);
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
