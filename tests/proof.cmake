@@ -34,6 +34,12 @@ if(TARGET spritedemo AND TARGET spritedemo-capture)
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_travel_test.py
                    $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
   set_tests_properties(window.TravelsInTime PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Clips to share: a recording's GIF made by Shift+F9, the capture tool's
+  # of it; the screenshot at 4:3 beside the exact one.
+  add_test(NAME window.MakesClips
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_clips_test.py
+                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.MakesClips PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 # The spritedemo command in the build tree's installed layout: its command
 # line, the folder it starts the program in, and what refuses to start it.

@@ -2,6 +2,7 @@
 # letterbox, colours, display check), which need no display.
 if(TARGET platform_window)
   set(window_test_sources
+    window/child_process_test.cpp
     window/colours_test.cpp
     window/display_check_test.cpp
     window/gamepad_test.cpp
@@ -22,6 +23,6 @@ if(TARGET platform_window)
   # to its rules here.
   add_executable(window-tests ${window_test_sources} ${PROJECT_SOURCE_DIR}/src/platform/win32/play_argument.cpp)
   target_include_directories(window-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(window-tests PRIVATE platform_window GTest::gtest GTest::gtest_main)
+  target_link_libraries(window-tests PRIVATE platform_window test_picture_files GTest::gtest GTest::gtest_main)
   gtest_discover_tests(window-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()

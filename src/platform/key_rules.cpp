@@ -66,7 +66,9 @@ KeyMeaning meaningOf(const KeyPress* press, OwnKeys own)
     }
     // The backend's own keys, with any modifier.
     if (key == Key::f12 || key == Key::printScreen) return ownKey(press, KeyAction::screenshot);
-    if (key == Key::f9 && own.recording) return ownKey(press, KeyAction::toggleRecording);
+    if (key == Key::f9 && own.recording) {
+        return ownKey(press, press->shift ? KeyAction::toggleRecordingWithGif : KeyAction::toggleRecording);
+    }
     if (key == Key::f1 && own.keyCard) return ownKey(press, KeyAction::toggleKeyCard);
     if (key == Key::cancel || (key == Key::pause && press->ctrl)) return only(KeyAction::programBreak);
     if (own.timeTravel) {

@@ -51,6 +51,7 @@ enum class KeyAction : std::uint8_t {
     toggleFullScreen,  // Alt+Enter, not passed to the program
     screenshot,        // F12 or Print Screen, not passed to the program
     toggleRecording,   // F9 where the backend records, not passed to the program
+    toggleRecordingWithGif,  // Shift+F9 there: as F9, and a recording it ends is made a GIF too
     toggleKeyCard,     // F1 where the backend shows a card of the keys, not passed to the program
     held,              // one of the backend's own keys held down: taken, and nothing more
     togglePause,       // F5, or Pause without Ctrl, where the backend travels in time

@@ -18,6 +18,10 @@ installed it would use it, from a home folder that holds no pictures:
   PNG sprite with alpha, and `spritedemo --background FILE` from the home
   folder shows that background with the installed sprites, as the capture
   tool shows the two in one folder.
+- Shift+F9 in the installed demo, started from the home folder, finds the
+  installed capture tool (/usr/games, beside the command, not the program)
+  and makes the recording's GIF beside it: the build tree's capture tool's
+  GIF of the recording, byte for byte.
 - /usr/share/doc/spritedemo/README is the player's guide.
 - In a folder without pictures, with the data folder removed, the window's
   title carries the reason and the frames are those of the capture tool in
@@ -146,6 +150,34 @@ def check_background_alone(games, build, home, env, scratch):
     print("ok: spritedemo-pictures made a background that spritedemo --background shows with the installed sprites")
 
 
+def check_gif(games, build, home, env, scratch):
+    demo = Demo([os.path.join(games, "spritedemo")], home, env, log_folder=scratch)
+    try:
+        demo.keys(["shift+F9", "1", "3", "t", "shift+F9"])
+        title = lambda: demo.xdotool("getwindowname", demo.window).stdout.strip()
+        window_test.until("the title to say where the GIF went", lambda: title().startswith("spritedemo - GIF in "),
+                          timeout=120)
+        gif = title()[len("spritedemo - GIF in "):]
+        demo.keys(["Escape"])
+        status = demo.wait_end()
+        if status != 0:
+            raise Failure("Esc after Shift+F9: status %d, %s" % (status, demo.stderr()))
+    finally:
+        demo.stop()
+    keys = os.path.splitext(gif)[0] + ".keys"
+    if os.path.dirname(gif) != home or not os.path.isfile(keys):
+        raise Failure("Shift+F9 made %s, not beside a recording in %s" % (gif, home))
+    reference = os.path.join(scratch, "reference.gif")
+    done = run([os.path.join(build, "spritedemo-capture"), "--keys-file", keys, "--gif", reference],
+               cwd=os.path.join(build, "pictures"))
+    if done.returncode != 0 or not filecmp.cmp(gif, reference, shallow=False):
+        raise Failure("the installed demo's GIF of %s is not the build tree's capture tool's: %s" % (keys, done.stderr))
+    for made in (gif, keys):
+        os.remove(made)
+    print("ok: Shift+F9 in the installed demo makes the recording's GIF with the installed capture tool, "
+          "the build tree's GIF of it")
+
+
 def main():
     deb, build = (os.path.abspath(path) for path in sys.argv[1:3])
     for tool in (window_test.XVFB, window_test.XDOTOOL, window_test.IMPORT, DPKG_DEB):
@@ -201,6 +233,7 @@ def main():
         window_shows([os.path.join(games, "spritedemo"), own], home, env, theirs, scratch)
         print("ok: spritedemo FOLDER from the home folder shows the pictures in FOLDER")
         check_background_alone(games, build, home, env, scratch)
+        check_gif(games, build, home, env, scratch)
 
         shutil.rmtree(os.path.join(root, "usr/share/spritedemo"))
         empty = os.path.join(scratch, "empty")

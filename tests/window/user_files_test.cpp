@@ -1,14 +1,18 @@
 // The files the window reads and writes for the user, where the user's
 // folders hold something hostile or nothing can be written: nothing hangs,
 // nothing grows without bound, nothing the user made is replaced, and a
-// recording is not thrown away.
+// recording is not thrown away. The 4:3 screenshot, read back with libspng;
+// a recording's GIF, made by a stand-in for the capture tool.
 #include "platform/session.h"
 #include "platform/picture_file/output_file.h"
+#include "platform/window/clips.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/small_file.h"
 #include "platform/window/user_files.h"
 #include "platform/window/user_folders.h"
 #include "platform/window/window_file.h"
+
+#include "support/picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -25,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -321,6 +327,211 @@ TEST_F(UserFolders, ScreenshotGoesHomeOrSaysWhyNot)
     EXPECT_TRUE(none.failed);
     EXPECT_TRUE(none.note.starts_with("no screenshot: cannot write " + gone.string() + "/spritedemo-")) << none.note;
     EXPECT_EQ(none.notice, none.note);
+}
+
+// F12 with screenshot43: beside the 320 x 200 file, the same picture with
+// each pixel 5 wide and 6 tall, in the same colours. Pixels whose index
+// encodes their place show at once which one landed where.
+TEST_F(UserFolders, ScreenshotAtFourByThreeIsEachPixelFiveBySix)
+{
+    std::vector<std::uint8_t> pixels(platform::pictureBytes);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 320 * 3 + i / 320 * 7);
+    platform::Palette registers{};
+    for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>(i * 5 % 64);
+
+    window::FileReport taken = window::takeScreenshot(pixels.data(), registers, true);
+    EXPECT_FALSE(taken.failed) << taken.note;
+    ASSERT_TRUE(taken.note.starts_with("screenshot in " + home.string() + "/spritedemo-")) << taken.note;
+    fs::path exact = taken.note.substr(14, taken.note.find(" and ") - 14);
+    fs::path copy = window::fourByThreeName(exact);
+    EXPECT_EQ(copy.parent_path(), exact.parent_path());
+    EXPECT_EQ(copy.filename().string(), exact.stem().string() + "-4x3.png");
+    EXPECT_EQ(taken.note, "screenshot in " + exact.string() + " and " + copy.filename().string());
+    EXPECT_EQ(taken.notice, "Screenshot saved: " + exact.filename().string() + " and its 4:3 copy");
+
+    testing_support::DecodedPicture small = testing_support::decodePng(testing_support::readFile(exact.string()));
+    testing_support::DecodedPicture large = testing_support::decodePng(testing_support::readFile(copy.string()));
+    ASSERT_EQ(small.fault, "");
+    ASSERT_EQ(large.fault, "");
+    EXPECT_EQ(small.indices, pixels);
+    ASSERT_EQ(large.width, 1600u);
+    ASSERT_EQ(large.height, 1200u);
+    EXPECT_EQ(large.palette, small.palette);
+    std::size_t wrong = 0;
+    for (std::size_t y = 0; y < large.height; ++y) {
+        for (std::size_t x = 0; x < large.width; ++x) wrong += large.indices[y * 1600 + x] != pixels[y / 6 * 320 + x / 5];
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // Without the setting, the one file alone.
+    std::size_t before = std::distance(fs::directory_iterator(home), fs::directory_iterator());
+    window::FileReport plain = window::takeScreenshot(pixels.data(), registers);
+    EXPECT_EQ(plain.note.find(" and "), std::string::npos) << plain.note;
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), before + 1);
+}
+
+// The 4:3 copy's name is taken only where nothing is.
+TEST_F(UserFolders, NewFileAtANameNeverReplacesWhatIsThere)
+{
+    const std::vector<std::uint8_t> mine{'m', 'i', 'n', 'e'};
+    fs::path free = home / "a-4x3.png";
+    window::WrittenFile written = window::writeNewFileAt(free, mine);
+    EXPECT_EQ(written.failure, "");
+    EXPECT_EQ(fileText(free), "mine");
+    window::WrittenFile again = window::writeNewFileAt(free, {'x'});
+    EXPECT_EQ(again.failure, "a-4x3.png is already there");
+    EXPECT_EQ(fileText(free), "mine");
+    window::WrittenFile nowhere = window::writeNewFileAt(home / "gone" / "b.png", mine);
+    EXPECT_TRUE(nowhere.failure.starts_with("cannot write " + (home / "gone").string())) << nowhere.failure;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home)) {
+        EXPECT_TRUE(entry.path() == config || entry.path() == free) << "left behind: " << entry.path();
+    }
+}
+
+// A recording's GIF where a stand-in for the capture tool makes it: the
+// stand-in's GIF is a copy of the .keys file it was handed, and it notes
+// its arguments and the folder it ran in. The window runs in a folder of
+// pictures of its own.
+class Clips : public UserFolders {
+protected:
+    void SetUp() override
+    {
+        UserFolders::SetUp();
+        ran = fs::current_path();
+        run = home / "run";
+        fs::create_directories(run);
+        writeText(run / "obj16.pcx", "");
+        writeText(run / "obj16bg.pcx", "");
+        fs::current_path(run);
+        // Names a shell would take apart.
+        shots = home / "Shots and 'quotes' $(x)";
+        fs::create_directories(shots);
+        keys = shots / "spritedemo-20250101-120000.keys";
+        writeText(keys, "\\v2;1 \\s3t\\p5;");
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(ran);
+        UserFolders::TearDown();
+    }
+
+    window::CaptureTool standIn(const std::string& body)
+    {
+        fs::path tool = home / "bin" / "spritedemo-capture";
+        fs::create_directories(tool.parent_path());
+        writeText(tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" \"$(pwd)\" > \"$HOME/called\"\n" + body);
+        fs::permissions(tool, fs::perms::owner_all);
+        return {tool, {}};
+    }
+
+    std::vector<window::FileReport> finished()
+    {
+        for (;;) {
+            std::vector<window::FileReport> done = window::finishedClips(&clips);
+            if (!done.empty()) return done;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    fs::path ran, run, shots, keys;
+    window::Clips clips;
+};
+
+TEST_F(Clips, GifIsMadeBesideTheRecordingUnderItsName)
+{
+    window::CaptureTool tool = standIn("cp \"$2\" \"$4\"\n");
+    window::FileReport started = window::startClip(&clips, keys, tool);
+    EXPECT_EQ(started.note, "recording in " + keys.string() + "; making its GIF");
+    EXPECT_EQ(started.notice, "Recording saved: spritedemo-20250101-120000.keys; making its GIF");
+    EXPECT_FALSE(started.failed);
+    EXPECT_EQ(clips.making.size(), 1u);
+
+    std::vector<window::FileReport> done = finished();
+    fs::path gif = shots / "spritedemo-20250101-120000.gif";
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].note, "GIF in " + gif.string());
+    EXPECT_EQ(done[0].notice, "GIF saved: spritedemo-20250101-120000.gif");
+    EXPECT_FALSE(done[0].failed);
+    EXPECT_TRUE(clips.making.empty());
+    EXPECT_EQ(fileText(gif), fileText(keys));
+    EXPECT_EQ(fileText(home / "called"), "--keys-file\n" + keys.string() + "\n--gif\n" + gif.string() + "\n" +
+                                             run.string() + "\n");
+    EXPECT_TRUE(window::finishedClips(&clips).empty());
+}
+
+TEST_F(Clips, GifNotMadeSaysWhyInTheToolsLastLine)
+{
+    struct Case {
+        const char* body;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"echo 'spritedemo-capture: writing' >&2\necho 'spritedemo-capture: cannot write x.gif: No space left' >&2\n"
+         "exit 1\n",
+         "cannot write x.gif: No space left"},
+        {"exit 4\n", "spritedemo-capture ended with status 4"},
+        {"kill -KILL $$\n", "spritedemo-capture was ended by signal 9"},
+    };
+    for (const Case& c : cases) {
+        window::startClip(&clips, keys, standIn(c.body));
+        std::vector<window::FileReport> done = finished();
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].note, std::string("no spritedemo-20250101-120000.gif: ") + c.why);
+        EXPECT_EQ(done[0].notice, done[0].note);
+        EXPECT_TRUE(done[0].failed);
+    }
+}
+
+TEST_F(Clips, GifNotBegunSaysWhyAndTheRecordingStays)
+{
+    const std::string saved = "recording in " + keys.string() + "; no GIF: ";
+    window::CaptureTool tool = standIn("cp \"$2\" \"$4\"\n");
+    window::FileReport none = window::startClip(&clips, keys, {{}, "spritedemo-capture is not in /nowhere"});
+    EXPECT_EQ(none.note, saved + "spritedemo-capture is not in /nowhere");
+    EXPECT_TRUE(none.failed);
+
+    fs::path gif = shots / "spritedemo-20250101-120000.gif";
+    writeText(gif, "another's");
+    window::FileReport taken = window::startClip(&clips, keys, tool);
+    EXPECT_EQ(taken.note, saved + "spritedemo-20250101-120000.gif is already there");
+    EXPECT_EQ(fileText(gif), "another's");
+    fs::remove(gif);
+    fs::create_symlink("nowhere", gif);
+    EXPECT_EQ(window::startClip(&clips, keys, tool).note, taken.note);
+    fs::remove(gif);
+
+    fs::remove(run / "obj16bg.pcx");
+    window::FileReport elsewhere = window::startClip(&clips, keys, tool);
+    EXPECT_EQ(elsewhere.note, saved + "the current folder does not hold both obj16.pcx and obj16bg.pcx, which "
+                                      "spritedemo-capture needs");
+    EXPECT_EQ(elsewhere.notice, elsewhere.note);
+    EXPECT_TRUE(clips.making.empty());
+    EXPECT_FALSE(fs::exists(home / "called"));
+    EXPECT_EQ(fileText(keys), "\\v2;1 \\s3t\\p5;");
+}
+
+// Beside the program (a build tree, a Windows folder) first, then where an
+// installation puts it.
+TEST_F(UserFolders, CaptureToolIsFoundBesideTheProgramOrWhereItIsInstalled)
+{
+    fs::path program = home / "usr" / "libexec" / "spritedemo";
+    fs::path bin = home / "usr" / "games";
+    fs::create_directories(program);
+    fs::create_directories(bin);
+    window::CaptureTool none = window::captureToolIn(program, "../../games");
+    EXPECT_EQ(none.program, fs::path());
+    EXPECT_EQ(none.missing, "spritedemo-capture is neither in " + program.string() + " nor in " + bin.string());
+    writeText(bin / "spritedemo-capture", "");
+    EXPECT_EQ(window::captureToolIn(program, "../../games").program, bin / "spritedemo-capture");
+    writeText(program / "spritedemo-capture", "");
+    EXPECT_EQ(window::captureToolIn(program, "../../games").program, program / "spritedemo-capture");
+    fs::remove(program / "spritedemo-capture");
+    fs::create_directory(program / "spritedemo-capture");  // no program
+    EXPECT_EQ(window::captureToolIn(program, "../../games").program, bin / "spritedemo-capture");
+    fs::path empty = home / "empty";
+    fs::create_directory(empty);
+    EXPECT_EQ(window::captureToolIn(empty, ".").missing, "spritedemo-capture is not in " + empty.string());
 }
 
 // A recording that cannot be written (here: the pictures folder and the home

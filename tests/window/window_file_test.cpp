@@ -106,4 +106,35 @@ TEST(WindowFile, WhatIsWrittenReadsBackAsThePlace)
               "width = 640\nheight = 480\nfullscreen = yes\n");
 }
 
+// screenshot43, set by hand, is kept: read, and written again while it is
+// yes; a file without it is written as before.
+TEST(WindowFile, KeepsTheFourByThreeScreenshotSetting)
+{
+    struct Case {
+        const char* text;
+        bool set;
+    };
+    for (const Case& c : {Case{"[window]\nwidth = 640\nheight = 480\nscreenshot43 = yes\n", true},
+                          Case{"[window]\nscreenshot43=no\nwidth = 640\nheight = 480\n", false},
+                          Case{"[window]\nwidth = 640\nheight = 480\n", false}}) {
+        std::string why;
+        std::optional<window::WindowPlace> place = window::parseWindowFile(c.text, &why);
+        ASSERT_TRUE(place) << c.text << why;
+        EXPECT_EQ(place->screenshot43, c.set) << c.text;
+        std::string written = window::windowFileText(*place);
+        EXPECT_EQ(written.find("screenshot43") != std::string::npos, c.set) << written;
+        std::optional<window::WindowPlace> again = window::parseWindowFile(written, &why);
+        ASSERT_TRUE(again) << written << why;
+        EXPECT_EQ(again->screenshot43, c.set) << written;
+    }
+    window::WindowPlace set{1280, 960, true, 320, 120, false};
+    set.screenshot43 = true;
+    EXPECT_EQ(window::windowFileText(set),
+              "# spritedemo's window as it was when the program last ended.\n[window]\n"
+              "width = 1280\nheight = 960\nx = 320\ny = 120\nfullscreen = no\nscreenshot43 = yes\n");
+    std::string why;
+    EXPECT_EQ(window::parseWindowFile("[window]\nwidth = 1\nheight = 1\nscreenshot43 = 1\n", &why), std::nullopt);
+    EXPECT_EQ(why, "line 4 has a value out of its range");
+}
+
 }  // namespace

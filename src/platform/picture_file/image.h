@@ -29,6 +29,11 @@ struct PixelScale {
     bool operator==(const PixelScale&) const = default;
 };
 
+// The least whole scale at exactly 4:3, each pixel 1.2 times as tall as wide
+// as the window shows it: 1600 x 1200. (1280 x 960 would take pixels 4.8
+// tall, rows of 4 and of 5 by turns.)
+inline constexpr PixelScale fourByThreeScale{5, 6};
+
 struct IndexedImage {
     std::size_t width = 0;
     std::size_t height = 0;

@@ -196,6 +196,7 @@ bool applyPageKey(Machine* m, const PageKey* key)
         downloadScreenshot(m);
         break;
     case KeyAction::toggleRecording:
+    case KeyAction::toggleRecordingWithGif:  // the page makes no GIF: as F9
         toggleRecording();
         break;
     case KeyAction::toggleKeyCard:

@@ -2,6 +2,7 @@
 
 #include "platform/problem_line.h"
 #include "platform/session.h"
+#include "platform/window/clips.h"
 #include "platform/window/frame_log.h"
 
 #include <cstdint>
@@ -26,27 +27,33 @@ WrittenFile writeRecording(SessionRecording* recording, std::string script)
     return file;
 }
 
-FileReport reportOf(const WrittenFile& file)
+// With `clips`, a recording written is made a GIF too.
+FileReport reportOf(const WrittenFile& file, Clips* clips)
 {
     if (!file.failure.empty()) {
         std::string note = "recording kept, not written: " + file.failure + "; F9 tries again";
         return {note, note, true};
     }
+    if (clips) return startClip(clips, file.path, captureTool());
     return {"recording in " + file.path.string(), "Recording saved: " + file.path.filename().string(), false};
 }
 
-}  // namespace
-
-FileReport toggleRecording(SessionRecording* recording)
+FileReport toggle(SessionRecording* recording, Clips* clips)
 {
     if (platform::session().recorder.recording) {
-        return reportOf(writeRecording(recording, platform::stopRecording(&platform::session().recorder)));
+        return reportOf(writeRecording(recording, platform::stopRecording(&platform::session().recorder)), clips);
     }
-    if (recording->unwritten) return reportOf(writeRecording(recording, *recording->unwritten));
+    if (recording->unwritten) return reportOf(writeRecording(recording, *recording->unwritten), clips);
     platform::startRecording(&platform::session().recorder);
     logEvent("recording");
     return {};
 }
+
+}  // namespace
+
+FileReport toggleRecording(SessionRecording* recording) { return toggle(recording, nullptr); }
+
+FileReport toggleRecordingWithGif(SessionRecording* recording, Clips* clips) { return toggle(recording, clips); }
 
 void finishRecording(SessionRecording* recording)
 {

@@ -26,6 +26,11 @@ struct SessionRecording {
 // neither when a recording starts.
 FileReport toggleRecording(SessionRecording* recording);
 
+struct Clips;
+// Shift+F9: the same, and a recording written is made a GIF beside it
+// (clips.h), which the title and the notice then tell of.
+FileReport toggleRecordingWithGif(SessionRecording* recording, Clips* clips);
+
 // At the end: a recording under way or not yet written is written, or one
 // line on standard error says it is lost. Uses nothing of SDL.
 void finishRecording(SessionRecording* recording);

@@ -1,10 +1,12 @@
 // The files the window keeps for the user over a run, held together:
 // screenshots (screenshot.h), recordings of the keys (session_recording.h)
-// and its own size and place (window_place.h), the last file written named
-// in the title, and what is left of them written when the program ends.
+// and their GIFs (clips.h), and its own size and place (window_place.h),
+// the last file written named in the title, and what is left of them
+// written when the program ends.
 // Where they go: user_folders.h.
 #pragma once
 
+#include "platform/window/clips.h"
 #include "platform/window/geometry.h"
 #include "platform/window/session_recording.h"
 #include "platform/window/window_place.h"
@@ -17,6 +19,7 @@ namespace window {
 struct UserFiles {
     RememberedPlace place;
     SessionRecording recording;
+    Clips clips;  // recordings' GIFs being made
     std::string note;  // where the last file went, or why it did not, for the title
 };
 

@@ -193,4 +193,18 @@ WrittenFile writeNewPicturesFile(const char* extension, bool numbered, const std
     return {{}, "1000 files of this second already in " + folder->string()};
 }
 
+WrittenFile writeNewFileAt(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    picture_file::OutputFile file;
+    try {
+        picture_file::openNewOutput(&file, path.parent_path(), path.filename().string());
+        picture_file::writeOutput(&file, bytes.data(), bytes.size());
+        if (picture_file::commitNewOutput(&file, path)) return {path, {}};
+    } catch (const picture_file::OutputError& failure) {
+        return {path, failure.what()};
+    }
+    picture_file::discardOutput(&file);
+    return {path, path.filename().string() + " is already there"};
+}
+
 }  // namespace window

@@ -44,6 +44,10 @@ struct WrittenFile {
 // complete.
 WrittenFile writeNewPicturesFile(const char* extension, bool numbered, const std::vector<std::uint8_t>& bytes);
 
+// `bytes` as a new file under exactly `path` (beside one of those): only
+// where nothing is there, and complete when it appears.
+WrittenFile writeNewFileAt(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
 // A file written for the user, as the window tells of it.
 struct FileReport {
     std::string note;    // for the title: where it went, or why it did not

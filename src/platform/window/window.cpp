@@ -283,10 +283,13 @@ void actOnKey(State* s, Machine* m, const platform::KeyMeaning* keys)
         toggleFullScreen(s);
         break;
     case KeyAction::screenshot:
-        tellOfFile(s, takeScreenshot(m->shown.pixels.data(), m->shown.dac));
+        tellOfFile(s, takeScreenshot(m->shown.pixels.data(), m->shown.dac, s->files.place.last.screenshot43));
         break;
     case KeyAction::toggleRecording:
         tellOfFile(s, toggleRecording(&s->files.recording));
+        break;
+    case KeyAction::toggleRecordingWithGif:
+        tellOfFile(s, toggleRecordingWithGif(&s->files.recording, &s->files.clips));
         break;
     case KeyAction::toggleKeyCard:
         s->notices.keyCard = !s->notices.keyCard;
@@ -366,6 +369,7 @@ void handleWaitingEvents(State* s, Machine* m)
     typeFromPads(m, typeHeldGamepadControls);
     if (endSignalled()) m->breakPending = true;
     if (noticeRunOut(&s->notices, Clock::now())) s->redrawWanted = true;
+    for (const FileReport& made : finishedClips(&s->files.clips)) tellOfFile(s, made);
 }
 
 bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted || platform::shownPictureChanged(m); }

@@ -27,13 +27,15 @@ bool number(std::string_view text, int low, int high, int* value)
 // The settings of [window], in the order they are written. Each is a number
 // from least to most, or a flag written as yes or no.
 struct Setting {
-    enum class Need { always, withThePlace, optional };
+    enum class Need { always, withThePlace, optional, writtenWhenSet };
     std::string_view key;
     int WindowPlace::*number;
     bool WindowPlace::*flag;
     int least;
     int most;
-    Need need;  // withThePlace: x and y, both or neither, and written only when placed
+    // withThePlace: x and y, both or neither, and written only when placed;
+    // writtenWhenSet: a flag left out of the file while it is no.
+    Need need;
 };
 using Need = Setting::Need;
 constexpr Setting settings[] = {
@@ -42,6 +44,7 @@ constexpr Setting settings[] = {
     {"x", &WindowPlace::x, nullptr, -32768, 32767, Need::withThePlace},
     {"y", &WindowPlace::y, nullptr, -32768, 32767, Need::withThePlace},
     {"fullscreen", nullptr, &WindowPlace::fullScreen, 0, 1, Need::optional},
+    {"screenshot43", nullptr, &WindowPlace::screenshot43, 0, 1, Need::writtenWhenSet},
 };
 constexpr std::size_t settingCount = std::size(settings);
 
@@ -116,6 +119,7 @@ std::string windowFileText(const WindowPlace& place)
     std::string text = "# spritedemo's window as it was when the program last ended.\n[window]\n";
     for (const Setting& setting : settings) {
         if (setting.need == Need::withThePlace && !place.placed) continue;
+        if (setting.need == Need::writtenWhenSet && !(place.*setting.flag)) continue;
         std::string value = setting.number ? std::to_string(place.*setting.number) : place.*setting.flag ? "yes" : "no";
         text.append(setting.key).append(" = ").append(value).append("\n");
     }

@@ -9,10 +9,13 @@
 //   x = 320
 //   y = 120
 //   fullscreen = no
+//   screenshot43 = yes
 //
 // x and y, the top left corner of the window's frame where a window manager
 // draws one, may be left out (the window is then centred); the size is that
-// of the window when not full screen. A file with anything else in it is
+// of the window when not full screen. screenshot43, set by hand and kept,
+// has F12 write the picture at 4:3 too (screenshot.h); it is written only
+// when yes. A file with anything else in it is
 // ignored, and replaced when the program ends; a FIFO, a device or a folder
 // in its place is left alone. A symbolic link is followed, and the file it
 // names is the one replaced (or made, in a folder that is there).
@@ -33,6 +36,7 @@ struct WindowPlace {
     int x = 0;
     int y = 0;
     bool fullScreen = false;
+    bool screenshot43 = false;  // not of the place: the one setting the file also keeps
 };
 
 // Sizes run from 1 to 16384 and places from -32768 to 32767.
