@@ -28,6 +28,7 @@ or ImageMagick's import are missing (./test installs them).
 import os
 import re
 import resource
+import shlex
 import shutil
 import signal
 import subprocess
@@ -40,7 +41,6 @@ import window_test
 from window_test import Demo, Failure, check_ended, expected_frame, letterbox, run, start_xvfb, until
 
 OPENBOX = "/usr/bin/openbox"
-XPROP = "/usr/bin/xprop"
 KILLS = 20
 LOST_WITHIN = 1.0  # seconds from the X server's end to the program's line about it
 SCREEN = (1600, 1200)  # what start_xvfb makes
@@ -272,17 +272,26 @@ def settled(demo, measure=geometry):
 
 def under_window_manager(what, check, env):
     """check(env) on an Xvfb of its own with openbox managing its windows."""
-    if not os.access(OPENBOX, os.X_OK) or not os.access(XPROP, os.X_OK):
-        print("skipped: %s under a window manager: %s or %s is missing (Debian's openbox, x11-utils)"
-              % (what, OPENBOX, XPROP))
+    if not os.access(OPENBOX, os.X_OK):
+        print("skipped: %s under a window manager: %s is missing (Debian's openbox)" % (what, OPENBOX))
         return
     server, display = start_xvfb()
     env = dict(env, DISPLAY=display)
-    manager = subprocess.Popen([OPENBOX, "--sm-disable"], env=env,
+    # Openbox claims the screen, and says so on the root window, before it
+    # listens for windows: a window mapped in between is never managed, and
+    # SDL waits for it to be mapped for ever. The startup command runs once
+    # openbox listens.
+    running = os.path.join(env["HOME"], "openbox-running")
+    if os.path.exists(running):
+        os.remove(running)
+    manager = subprocess.Popen([OPENBOX, "--sm-disable", "--startup", "touch " + shlex.quote(running)], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        until("the window manager", lambda: "window id" in run([XPROP, "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                               env=env).stdout)
+        def started():
+            if manager.poll() is not None:
+                raise Failure("openbox ended as it started (status %d)" % manager.returncode)
+            return os.path.exists(running)
+        until("the window manager", started)
         check(env)
     finally:
         manager.terminate()
