@@ -28,7 +28,6 @@ or ImageMagick's import are missing (./test installs them).
 import os
 import re
 import resource
-import shlex
 import shutil
 import signal
 import subprocess
@@ -37,10 +36,11 @@ import time
 
 from PIL import Image
 
-import window_test
-from window_test import Demo, Failure, check_ended, expected_frame, letterbox, run, start_xvfb, until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+from window_harness import (Demo, Failure, check_ended, expected_frame, letterbox, run, start_xvfb,  # noqa: E402
+                            under_window_manager, until)
 
-OPENBOX = "/usr/bin/openbox"
 KILLS = 20
 LOST_WITHIN = 1.0  # seconds from the X server's end to the program's line about it
 SCREEN = (1600, 1200)  # what start_xvfb makes
@@ -82,12 +82,12 @@ def check_kept(how, env):
     os.remove(recordings[0])
     if re.sub(r"\\p\d+;", "", script).strip() != "1":
         raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
-    path = window_test.window_file(env)
+    path = window_harness.window_file(env)
     if not os.path.exists(path):
         raise Failure("%s: window.ini was not written" % how)
     with open(path) as saved:
         lines = saved.read().splitlines()
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     if "width = 1280" not in lines or "height = 960" not in lines:
         raise Failure("%s: window.ini is %r" % (how, lines))
 
@@ -111,7 +111,7 @@ def check_display_lost(program, folder, env):
                 until("spritedemo to say the display was lost",
                       lambda: demo.stderr().endswith("\n") or demo.process.poll() is not None)
                 took = time.monotonic() - gone
-                status = demo.process.wait(timeout=window_test.WAIT)
+                status = demo.process.wait(timeout=window_harness.WAIT)
             except (Failure, subprocess.TimeoutExpired):
                 raise Failure("run %d (%s): spritedemo did not end when the X server did" % (attempt, how.name))
             slowest = max(slowest, took)
@@ -143,14 +143,14 @@ ENDINGS = [
     ("SIGINT", lambda demo: demo.process.send_signal(signal.SIGINT), -signal.SIGINT, None),
     ("SIGQUIT", lambda demo: demo.process.send_signal(signal.SIGQUIT), -signal.SIGQUIT, None),
     ("SIGTERM", lambda demo: demo.process.send_signal(signal.SIGTERM), -signal.SIGTERM, None),
-    ("the window closed", lambda demo: window_test.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None),
+    ("the window closed", lambda demo: window_harness.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None),
     ("the window destroyed by another client", lambda demo: demo.xdotool("windowclose", demo.window), 0, None),
     ("its X connection cut", lambda demo: demo.xdotool("windowkill", demo.window), 1, lost_line),
 ]
 
 
 def check_endings(program, folder, env):
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     for how, end, expected, line in ENDINGS:
         demo = recording(program, folder, env)
         try:
@@ -169,7 +169,7 @@ def check_endings(program, folder, env):
 
 def placed_geometry(demo):
     """The window's place and size as the X server has it: x, y, width, height."""
-    placed = window_test.window_geometry(demo, demo.window)
+    placed = window_harness.window_geometry(demo, demo.window)
     if placed is None:
         raise Failure("the window is gone; spritedemo's status: %s, stderr: %r"
                       % (demo.process.poll(), demo.stderr()))
@@ -212,7 +212,7 @@ def check_huge_window(program, folder, env, expected, scratch):
     brought within what its renderer can draw, showing the frame there."""
     demo = Demo(program, folder, env)
     try:
-        demo.keys([name for names, _ in window_test.KEYS for name in names])
+        demo.keys([name for names, _ in window_harness.KEYS for name in names])
         demo.xdotool("windowsize", demo.window, "32767", "32767")
         size = until("the window to be brought below 32767 x 32767",
                      lambda: (lambda s: s[0] < 32767 and s[1] < 32767 and s)(geometry(demo)))
@@ -225,7 +225,7 @@ def check_huge_window(program, folder, env, expected, scratch):
         def probe():
             if demo.process.poll() is not None:
                 raise Failure("spritedemo ended at %dx%d: status %d" % (size + (demo.process.returncode,)))
-            shot = run([window_test.IMPORT, "-window", "root", "png:" + path], env=env)
+            shot = run([window_harness.IMPORT, "-window", "root", "png:" + path], env=env)
             return shot.returncode == 0 and not view_differences(Image.open(path).convert("RGB"), expected, size, at)
         try:
             until("the %dx%d window to show the frame" % size, probe)
@@ -258,52 +258,22 @@ def settled(demo, measure=geometry):
         try:
             now = measure(demo)
         except Failure:
-            if demo.process.poll() is not None or time.monotonic() - since > window_test.WAIT:
+            if demo.process.poll() is not None or time.monotonic() - since > window_harness.WAIT:
                 raise
             now = None
         if now != last:
             last, since = now, time.monotonic()
         elif now is not None and time.monotonic() - since >= 1.0:
             return now
-        if time.monotonic() - since > window_test.WAIT:
+        if time.monotonic() - since > window_harness.WAIT:
             raise Failure("the window kept changing size" if now else "the window could not be measured")
         time.sleep(0.1)
-
-
-def under_window_manager(what, check, env):
-    """check(env) on an Xvfb of its own with openbox managing its windows."""
-    if not os.access(OPENBOX, os.X_OK):
-        print("skipped: %s under a window manager: %s is missing (Debian's openbox)" % (what, OPENBOX))
-        return
-    server, display = start_xvfb()
-    env = dict(env, DISPLAY=display)
-    # Openbox claims the screen, and says so on the root window, before it
-    # listens for windows: a window mapped in between is never managed, and
-    # SDL waits for it to be mapped for ever. The startup command runs once
-    # openbox listens.
-    running = os.path.join(env["HOME"], "openbox-running")
-    if os.path.exists(running):
-        os.remove(running)
-    manager = subprocess.Popen([OPENBOX, "--sm-disable", "--startup", "touch " + shlex.quote(running)], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        def started():
-            if manager.poll() is not None:
-                raise Failure("openbox ended as it started (status %d)" % manager.returncode)
-            return os.path.exists(running)
-        until("the window manager", started)
-        check(env)
-    finally:
-        manager.terminate()
-        manager.wait()
-        server.terminate()
-        server.wait()
 
 
 def check_quick_full_screen(program, folder, env):
     """Alt+Enter typed as fast as xdotool can, under a window manager."""
     for presses, expected in ((50, (1280, 960)), (51, SCREEN)):
-        window_test.forget_window(env)
+        window_harness.forget_window(env)
         demo = Demo(program, folder, env, window_manager=True)
         try:
             done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
@@ -322,7 +292,7 @@ def check_quick_full_screen(program, folder, env):
 
 
 def saved_window(env):
-    with open(window_test.window_file(env)) as saved:
+    with open(window_harness.window_file(env)) as saved:
         return dict(line.split(" = ", 1) for line in saved.read().splitlines() if " = " in line)
 
 
@@ -330,7 +300,7 @@ def check_same_place(program, folder, env, managed):
     """Moved once, then started again and again: the window opens where it
     was each time, as window.ini had it."""
     where = "with a window manager" if managed else "without a window manager"
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     demo = Demo(program, folder, env, window_manager=managed)
     try:
         opened = settled(demo, placed_geometry)
@@ -372,7 +342,7 @@ def check_full_screen_kept(program, folder, env, managed):
     and place from before it, and says whether the window was full screen."""
     where = "with a window manager" if managed else "without a window manager"
     for keys, left_full_screen in FULL_SCREEN_KEYS:
-        window_test.forget_window(env)
+        window_harness.forget_window(env)
         demo = Demo(program, folder, env, window_manager=managed)
         try:
             before = settled(demo, placed_geometry)
@@ -414,7 +384,7 @@ def check_managed(program, folder, env):
 
 def check_unusable_drivers(program, folder, env):
     for driver, why in (("wayland", "no Wayland display"), ("nonsense", "SDL has no driver of that name")):
-        done = run([program], cwd=folder, env=dict(env, SDL_VIDEODRIVER=driver), timeout=window_test.WAIT)
+        done = run([program], cwd=folder, env=dict(env, SDL_VIDEODRIVER=driver), timeout=window_harness.WAIT)
         lines = done.stderr.splitlines()
         if done.returncode != 1 or len(lines) != 1 or 'SDL_VIDEODRIVER="%s"' % driver not in lines[0] \
                 or why not in lines[0] or "unset SDL_VIDEODRIVER" not in lines[0]:
@@ -456,7 +426,7 @@ def check_all(program, capture, scratch, folder, env):
 
 
 def main():
-    return window_test.run_checks("spritedemo-window-faults-", [check_all])
+    return window_harness.run_checks("spritedemo-window-faults-", [check_all])
 
 
 if __name__ == "__main__":

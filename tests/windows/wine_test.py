@@ -57,14 +57,11 @@ import tempfile
 import time
 import zipfile
 
-from PIL import Image
-
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proof"))
-import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
+sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", f) for f in ("support", "proof")]
+import window_harness  # noqa: E402  (the window proofs' harness: Xvfb, xdotool, pixel centres)
 import window_pads_test  # noqa: E402  (the Linux gamepad proof)
-from window_test import Failure, until  # noqa: E402
-from window_keep_test import capture_frames, frame_hash  # noqa: E402
+from window_harness import Failure, capture_frames, frame_hash, until  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
 PICTURES = ("obj16.pcx", "obj16bg.pcx")
@@ -109,7 +106,7 @@ CAPTURE_CASES = [
 RANDOM_KEYS = 2500
 
 
-class WineDemo(window_test.Demo):
+class WineDemo(window_harness.Demo):
     """spritedemo.exe under Wine, which also keeps an unmapped window of the
     program's name: only a visible one is the program's window."""
 
@@ -219,15 +216,15 @@ def check_capture(capture, capture_exe, pictures, scratch):
 def check_window(program, folder, env, scratch, capture, started_in=None):
     """The keys and the frame with the pictures in folder, the program started
     there or in started_in; returns what it wrote on standard error."""
-    expected = window_test.expected_frame(capture, folder, scratch)
+    expected = window_harness.expected_frame(capture, folder, scratch)
     demo = WineDemo(program, started_in or folder, env)
     try:
-        for names, _ in window_test.KEYS:
+        for names, _ in window_harness.KEYS:
             demo.keys(names)
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        window_harness.shows(demo, expected, (1280, 960), scratch)
         print("ok: after the keys the window shows the capture tool's last frame at every pixel centre")
         demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc")
+        window_harness.check_ended(demo, "Esc")
         return demo.stderr()
     finally:
         demo.stop()
@@ -245,14 +242,14 @@ def check_pads(windows, capture, scratch, env, pictures):
 def check_ending(program, folder, env, display):
     demo = WineDemo(program, folder, env)
     try:
-        window_test.send_delete_window(display, demo.window)
-        window_test.check_ended(demo, "closing the window")
+        window_harness.send_delete_window(display, demo.window)
+        window_harness.check_ended(demo, "closing the window")
     finally:
         demo.stop()
     demo = WineDemo(program, folder, env)
     try:
         demo.keys(["ctrl+c"])
-        window_test.check_ended(demo, "Ctrl-C in the window")
+        window_harness.check_ended(demo, "Ctrl-C in the window")
     finally:
         demo.stop()
 
@@ -269,7 +266,7 @@ def ended_by_escape(program, folder, env, keys):
     try:
         keys(demo)
         demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc")
+        window_harness.check_ended(demo, "Esc")
         return demo.stderr()
     finally:
         demo.stop()
@@ -401,7 +398,7 @@ def check_playback(program, folder, env, scratch, capture):
                 raise Failure("%s: the window's %d frames are not the capture tool's %d of the replay"
                               % (how, len(shown), len(replay)))
             demo.keys(["Escape"])
-            window_test.check_ended(demo, "Esc after a playback " + how)
+            window_harness.check_ended(demo, "Esc after a playback " + how)
         finally:
             demo.stop()
         print("ok: %s: the window showed the capture tool's %d frames of %s.keys, then went on live"
@@ -422,7 +419,7 @@ def check_playback(program, folder, env, scratch, capture):
         box = until("the message box", found)
         run_xdotool(env, "windowfocus", box)
         run_xdotool(env, "key", "--window", box, "Return")
-        status = process.wait(timeout=window_test.WAIT)
+        status = process.wait(timeout=window_harness.WAIT)
         if status != 2 or os.path.exists(log):
             raise Failure("a file that cannot be played: status %d, %s" % (status, "a window opened" if os.path.exists(log) else "no window"))
     finally:
@@ -433,7 +430,7 @@ def check_playback(program, folder, env, scratch, capture):
 
 
 def run_xdotool(env, *arguments):
-    found = subprocess.run([window_test.XDOTOOL, *arguments], env=env, capture_output=True, text=True).stdout.split()
+    found = subprocess.run([window_harness.XDOTOOL, *arguments], env=env, capture_output=True, text=True).stdout.split()
     return found[0] if found else None
 
 
@@ -486,7 +483,7 @@ def check_message_boxes(program, scratch, env, capture):
                     return True
                 if time.monotonic() - pressed[0] > 8:
                     demo.xdotool("windowraise", box)
-                    placed = window_test.window_geometry(demo, box)
+                    placed = window_harness.window_geometry(demo, box)
                     if placed:
                         demo.xdotool("mousemove", str(placed[0] + 5), str(placed[1] + 5), "click", "1")
                     demo.xdotool("key", "--window", box, "Return")
@@ -681,7 +678,7 @@ def main():
     capture = os.path.join(native, "spritedemo-capture")
     pictures = os.path.join(native, "pictures")
     scratch = tempfile.mkdtemp(prefix="spritedemo-wine-")
-    server, display = window_test.start_xvfb()
+    server, display = window_harness.start_xvfb()
     env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
     env["DISPLAY"] = display
 
@@ -718,7 +715,7 @@ def main():
         server.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    return window_test.exit_status(checks, clean_up, (Failure, subprocess.TimeoutExpired))
+    return window_harness.exit_status(checks, clean_up, (Failure, subprocess.TimeoutExpired))
 
 
 if __name__ == "__main__":
