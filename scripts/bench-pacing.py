@@ -7,6 +7,7 @@ reads the times of the frames from its frame log (SPRITEDEMO_FRAME_LOG).
 
     bench-pacing.py SPRITEDEMO PICTURES_FOLDER [--seconds S] [--rounds N] [--idle S] [--cpus LIST]
                     [--priority P] [--window WIDTHxHEIGHT]
+    scripts/bench pacing [OPTION...]    the same on build/bench, built first
 
 Prints, per run, the window's size, the intervals between frames in
 refreshes (70 Hz: where vsync does not really wait, as under Xvfb, the
