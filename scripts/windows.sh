@@ -267,12 +267,17 @@ test_windows() {
         echo "==> SKIPPED: the Windows tests: Wine cannot be installed on this machine"
         exit 0
     fi
-    # A Wine prefix of the build's own, made once.
+    # A Wine prefix of the build's own, made once, with a home of its own:
+    # the menu entries Wine writes and the folders it links its user's
+    # Documents and Pictures to stay out of the real one.
     export WINEPREFIX=$PWD/build/windows-wine WINEDEBUG=-all SPRITEDEMO_WINE
     SPRITEDEMO_WINE=$(wine_command)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "==> Making a Wine prefix ($WINEPREFIX)"
-        DISPLAY='' "$SPRITEDEMO_WINE" wineboot -i >/dev/null 2>&1
+        local home=$PWD/build/windows-wine-home
+        mkdir -p "$home"
+        DISPLAY='' HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+            "$SPRITEDEMO_WINE" wineboot -i >/dev/null 2>&1
     fi
     echo "==> Testing the Windows programs and the zip under Wine"
     local status=0

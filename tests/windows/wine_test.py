@@ -679,8 +679,11 @@ def main():
     pictures = os.path.join(native, "pictures")
     scratch = tempfile.mkdtemp(prefix="spritedemo-wine-")
     server, display = window_harness.start_xvfb()
-    env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
-    env["DISPLAY"] = display
+    # A home of the test's own: nothing Wine or the programs keep goes into the real one.
+    home = os.path.join(scratch, "home")
+    os.mkdir(home)
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("SDL_", "XDG_"))}
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), DISPLAY=display)
 
     def checks():
         capture_exe = os.path.join(windows, "spritedemo-capture.exe")
