@@ -143,6 +143,11 @@ class Demo:
         self.window = until("the window", self.drawn_window)
         if window_manager:
             self.must("windowactivate", "--sync", self.window)
+            # That waits until the window manager calls the window active,
+            # which openbox may do while the keyboard's focus is still on a
+            # window of its own: keys typed then go there.
+            until("the keyboard's focus in the window",
+                  lambda: self.xdotool("getwindowfocus").stdout.strip() == self.window)
         else:
             # No window manager: the pointer in the window gives it the keyboard.
             self.must("mousemove", "--window", self.window, "100", "100")
