@@ -7,6 +7,7 @@ two compared pixel for pixel in RGB for each hundredth of a second, the
 GIF's changed rectangles laid over the frames before them as a viewer does.
 
     bench-capture-files.py SPRITEDEMO_CAPTURE PICTURES_FOLDER
+    scripts/bench capture-files    the same on build/bench, built first
 
 Prints a line per scale and exits 1 when a file differs between the runs or
 a frame between the two formats."""

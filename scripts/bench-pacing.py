@@ -7,6 +7,7 @@ reads the times of the frames from its frame log (SPRITEDEMO_FRAME_LOG).
 
     bench-pacing.py SPRITEDEMO PICTURES_FOLDER [--seconds S] [--rounds N] [--idle S] [--cpus LIST]
                     [--priority P] [--window WIDTHxHEIGHT]
+    scripts/bench pacing [OPTION...]    the same on build/bench, built first
 
 Prints, per run, the window's size, the intervals between frames in
 refreshes (70 Hz: where vsync does not really wait, as under Xvfb, the
@@ -25,8 +26,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "proof"))
-import window_test  # noqa: E402  (Xvfb, the demo's window and its keys)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import window_harness  # noqa: E402  (Xvfb, the demo's window and its keys)
 
 REFRESH_MS = 1000.0 / 70
 
@@ -50,7 +51,7 @@ def percentile(values, share):
 
 def figures(frames, refresh_ms):
     if len(frames) < 3:
-        raise window_test.Failure("only %d frames in the log" % len(frames))
+        raise window_harness.Failure("only %d frames in the log" % len(frames))
     up = [t for t, _, _ in frames]
     intervals = [b - a for a, b in zip(up, up[1:])]
     # The same from when each present began: the pacing's own part, without
@@ -108,10 +109,10 @@ def demo_command(program, env, vsync, cpus, priority, window):
         command = ["taskset", "-c", cpus] + command
     if priority:
         command = ["chrt", "--rr", str(priority)] + command
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     if window:
-        os.makedirs(os.path.dirname(window_test.window_file(env)), exist_ok=True)
-        with open(window_test.window_file(env), "w") as settings:
+        os.makedirs(os.path.dirname(window_harness.window_file(env)), exist_ok=True)
+        with open(window_harness.window_file(env), "w") as settings:
             settings.write("[window]\nwidth=%d\nheight=%d\n" % window)
     return command, env
 
@@ -119,17 +120,17 @@ def demo_command(program, env, vsync, cpus, priority, window):
 def idle_share(command, folder, env, seconds):
     """The share of a core the demo takes with its window open and no keys.
     Run without the frame log: hashing every frame, kept ones too, 70 times
-    a second, would double the figure (window_test.Demo always logs)."""
+    a second, would double the figure (window_harness.Demo always logs)."""
     env = {key: value for key, value in env.items() if key != "SPRITEDEMO_FRAME_LOG"}
     demo = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         def window():
             if demo.poll() is not None:
-                raise window_test.Failure("spritedemo ended before its window opened")
-            found = window_test.run([window_test.XDOTOOL, "search", "--pid", str(demo.pid), "--name", "^spritedemo$"],
-                                    env=env)
+                raise window_harness.Failure("spritedemo ended before its window opened")
+            found = window_harness.run([window_harness.XDOTOOL, "search", "--pid", str(demo.pid),
+                                        "--name", "^spritedemo$"], env=env)
             return found.stdout.split()
-        window_test.until("the window", window)
+        window_harness.until("the window", window)
         time.sleep(2.0)  # settled: the renderer set up, the first frames shown
 
         def cpu_seconds():
@@ -148,7 +149,7 @@ def one_run(program, folder, env, vsync, seconds, idle_seconds, cpus, priority, 
     command, env = demo_command(program, env, vsync, cpus, priority, window)
     idle_core = idle_share(command, folder, env, idle_seconds)
     log = os.path.join(scratch, "frames-%d.log" % number)
-    demo = window_test.Demo(command, folder, dict(env, SPRITEDEMO_FRAME_LOG=log))
+    demo = window_harness.Demo(command, folder, dict(env, SPRITEDEMO_FRAME_LOG=log))
     try:
         time.sleep(1.0)
         geometry = demo.must("getwindowgeometry", "--shell", demo.window).stdout
@@ -161,7 +162,7 @@ def one_run(program, folder, env, vsync, seconds, idle_seconds, cpus, priority, 
         typing = ["xdotool", "key", "--delay", "5", "--repeat", str(count), "t", "t", "t", "space"]
         done = subprocess.run(typing, env=demo.env, capture_output=True, text=True)
         if done.returncode != 0:
-            raise window_test.Failure("xdotool: " + done.stderr)
+            raise window_harness.Failure("xdotool: " + done.stderr)
     finally:
         demo.stop()
     # The frames while the keys came, less the last second (the type-ahead
@@ -189,13 +190,14 @@ def main():
                         "the first start's size (1280 x 960 here) when not given")
     options = parser.parse_args()
     window = tuple(int(n) for n in options.window.split("x")) if options.window else None
-    missing = window_test.tools_missing()
+    missing = window_harness.tools_missing()
     if missing:
         print(missing)
         return 77
-    scratch, folder, env = window_test.prepare(os.path.abspath(options.pictures), "bench-pacing-")
+    scratch, folder, env = window_harness.prepare(os.path.abspath(options.pictures), "bench-pacing-")
     # Room for the window and its place on the screen.
-    server, display = window_test.start_xvfb("%dx%d" % (window[0] + 80, window[1] + 120)) if window else window_test.start_xvfb()
+    server, display = (window_harness.start_xvfb("%dx%d" % (window[0] + 80, window[1] + 120)) if window
+                       else window_harness.start_xvfb())
     env["DISPLAY"] = display
     if options.priority:
         subprocess.run(["chrt", "--all-tasks", "--rr", "--pid", str(options.priority), str(server.pid)], check=True)

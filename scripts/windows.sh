@@ -305,18 +305,20 @@ test_windows() {
         echo "==> SKIPPED: the Windows tests: Wine cannot be installed on this machine"
         exit 0
     fi
-    # A Wine prefix of the build's own, made once, from a home folder of its
-    # own: Wine links the prefix's Pictures and Documents into the home it is
-    # made in (the proof then makes them folders of the prefix).
+    # A Wine prefix of the build's own, made once, with a home of its own:
+    # the menu entries Wine writes and the folders it links its user's
+    # Documents and Pictures to stay out of the real one.
     export WINEPREFIX=$PWD/build/windows-wine WINEDEBUG=-all SPRITEDEMO_WINE
     SPRITEDEMO_WINE=$(wine_command)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "==> Making a Wine prefix ($WINEPREFIX)"
-        mkdir -p "$WINEPREFIX-home"
-        DISPLAY='' HOME=$WINEPREFIX-home "$SPRITEDEMO_WINE" wineboot -i >/dev/null 2>&1
+        local home=$PWD/build/windows-wine-home
+        mkdir -p "$home"
+        DISPLAY='' HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+            "$SPRITEDEMO_WINE" wineboot -i >/dev/null 2>&1
         # wineboot returns before the prefix is set up whole: a program
         # started meanwhile may find no window class of its own to use.
-        DISPLAY='' HOME=$WINEPREFIX-home "$(dirname "$SPRITEDEMO_WINE")/wineserver" -w
+        DISPLAY='' HOME=$home "$(dirname "$SPRITEDEMO_WINE")/wineserver" -w
     fi
     echo "==> Testing the Windows programs and the zip under Wine"
     local status=0

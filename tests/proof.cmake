@@ -1,45 +1,42 @@
 # Whole-program checks that run outside the test program: the real window
 # under Xvfb, driven by xdotool and held against the capture tool. (The
 # PCX fuzzer is a clang build of its own: tests/proof/fuzz.sh.)
+
+# window_proof(NAME SCRIPT TIMEOUT [PROGRAM TARGET]): the test window.NAME,
+# proof/SCRIPT run on TARGET (spritedemo unless named), the capture tool and
+# the pictures; it is skipped where Xvfb, xdotool or import are missing.
+function(window_proof name script timeout)
+  cmake_parse_arguments(PARSE_ARGV 3 proof "" "PROGRAM" "")
+  if(NOT proof_PROGRAM)
+    set(proof_PROGRAM spritedemo)
+  endif()
+  add_test(NAME window.${name}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/${script}
+                   $<TARGET_FILE:${proof_PROGRAM}> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
+  set_tests_properties(window.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${timeout})
+endfunction()
+
 if(TARGET spritedemo AND TARGET spritedemo-capture)
-  add_test(NAME window.RealKeysUnderXvfb
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_test.py
-                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.RealKeysUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  window_proof(RealKeysUnderXvfb window_test.py 300)
   # The same window where things go wrong around it: the X server ending,
   # each other way it is ended while recording, a huge resize, quick
   # Alt+Enter, its place over many starts and through full screen (with and
   # without a window manager), an unusable video driver, closed standard
   # streams.
-  add_test(NAME window.FaultsUnderXvfb
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_faults_test.py
-                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.FaultsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  window_proof(FaultsUnderXvfb window_faults_test.py 600)
   # What the window keeps: screenshots and a recording held against the
   # capture tool, frame for frame, and the remembered window.
-  add_test(NAME window.KeepsWhatWasSeen
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_keep_test.py
-                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.KeepsWhatWasSeen PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  window_proof(KeepsWhatWasSeen window_keep_test.py 300)
   # A recording played back live, frame for frame as the capture tool
   # replays it, and the notices and key card drawn over the picture.
-  add_test(NAME window.PlaysBackAndShowsNotices
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_play_test.py
-                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.PlaysBackAndShowsNotices PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  window_proof(PlaysBackAndShowsNotices window_play_test.py 300)
   # Time travel: a playback opened at a frame, stepped, taken back and
   # played on, frame for frame as the capture tool replays it; a live
   # session taken back and recorded on.
-  add_test(NAME window.TravelsInTime
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_travel_test.py
-                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.TravelsInTime PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  window_proof(TravelsInTime window_travel_test.py 300)
   # Clips to share: a recording's GIF made by Shift+F9, the capture tool's
   # of it; the screenshot at 4:3 beside the exact one.
-  add_test(NAME window.MakesClips
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_clips_test.py
-                   $<TARGET_FILE:spritedemo> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.MakesClips PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  window_proof(MakesClips window_clips_test.py 300)
 endif()
 # The spritedemo command in the build tree's installed layout: its command
 # line, the folder it starts the program in, and what refuses to start it.
@@ -99,8 +96,5 @@ target_link_libraries(own-pictures PRIVATE pcx_encode)
 # and unplugged by the test through a build of the program of its own.
 if(TARGET spritedemo AND TARGET spritedemo-capture)
   include(${CMAKE_CURRENT_SOURCE_DIR}/proof/virtual_pads.cmake)
-  add_test(NAME window.GamepadsUnderXvfb
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/proof/window_pads_test.py
-                   $<TARGET_FILE:spritedemo-virtual-pads> $<TARGET_FILE:spritedemo-capture> ${CMAKE_BINARY_DIR}/pictures)
-  set_tests_properties(window.GamepadsUnderXvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  window_proof(GamepadsUnderXvfb window_pads_test.py 300 PROGRAM spritedemo-virtual-pads)
 endif()

@@ -35,17 +35,17 @@ import filecmp
 import os
 import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_test  # noqa: E402
-from PIL import ImageDraw  # noqa: E402
-from window_test import Demo, Failure, run  # noqa: E402
+from PIL import Image, ImageDraw
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+from window_harness import Demo, Failure, run  # noqa: E402
 
 DPKG_DEB = "/usr/bin/dpkg-deb"
-KEYS = "".join(characters for _, characters in window_test.KEYS) + "\\e"
+KEYS = "".join(characters for _, characters in window_harness.KEYS) + "\\e"
 MISSING = ('"obj16.pcx" cannot be opened: No such file or directory; '
            '"obj16bg.pcx" cannot be opened: No such file or directory')
 
@@ -112,9 +112,9 @@ def desktop_command(root):
 def window_shows(command, folder, env, expected, scratch, title="spritedemo"):
     demo = Demo(command, folder, env, title=title, log_folder=scratch)
     try:
-        for names, _ in window_test.KEYS:
+        for names, _ in window_harness.KEYS:
             demo.keys(names)
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        window_harness.shows(demo, expected, (1280, 960), scratch)
         demo.keys(["Escape"])
         status = demo.wait_end()
         if status != 0:
@@ -127,14 +127,14 @@ def window_shows(command, folder, env, expected, scratch, title="spritedemo"):
 def expected_frame(capture, folder, scratch, name):
     out = os.path.join(scratch, "frames-" + name)
     last = capture_frames(capture, folder, out)[-1]
-    return window_test.Image.open(os.path.join(out, last)).convert("RGB")
+    return Image.open(os.path.join(out, last)).convert("RGB")
 
 
 def check_background_alone(games, build, home, env, scratch):
     photo, sprite, made = (os.path.join(scratch, name) for name in ("photo.jpg", "sprite.png", "made"))
-    gradient = window_test.Image.linear_gradient("L").resize((640, 480))
-    window_test.Image.merge("RGB", (gradient, gradient.rotate(90), gradient.transpose(0))).save(photo)
-    round_sprite = window_test.Image.new("RGBA", (90, 90), (0, 0, 0, 0))
+    gradient = window_harness.Image.linear_gradient("L").resize((640, 480))
+    window_harness.Image.merge("RGB", (gradient, gradient.rotate(90), gradient.transpose(0))).save(photo)
+    round_sprite = window_harness.Image.new("RGBA", (90, 90), (0, 0, 0, 0))
     ImageDraw.Draw(round_sprite).ellipse((5, 5, 85, 85), fill=(230, 40, 40, 255))
     round_sprite.save(sprite)
     done = run([os.path.join(games, "spritedemo-pictures"), "-o", made, photo, sprite], cwd=home, env=env)
@@ -155,7 +155,7 @@ def check_gif(games, build, home, env, scratch):
     try:
         demo.keys(["shift+F9", "1", "3", "t", "shift+F9"])
         title = lambda: demo.xdotool("getwindowname", demo.window).stdout.strip()
-        window_test.until("the title to say where the GIF went", lambda: title().startswith("spritedemo - GIF in "),
+        window_harness.until("the title to say where the GIF went", lambda: title().startswith("spritedemo - GIF in "),
                           timeout=120)
         gif = title()[len("spritedemo - GIF in "):]
         demo.keys(["Escape"])
@@ -180,7 +180,7 @@ def check_gif(games, build, home, env, scratch):
 
 def main():
     deb, build = (os.path.abspath(path) for path in sys.argv[1:3])
-    for tool in (window_test.XVFB, window_test.XDOTOOL, window_test.IMPORT, DPKG_DEB):
+    for tool in (window_harness.XVFB, window_harness.XDOTOOL, window_harness.IMPORT, DPKG_DEB):
         if not os.access(tool, os.X_OK):
             print("skipped: %s is missing (./test installs it)" % tool)
             return 77
@@ -197,7 +197,7 @@ def main():
         if done.returncode != 0:
             raise Failure("dpkg-deb -x: " + done.stderr)
         games = os.path.join(root, "usr/games")
-        server, display = window_test.start_xvfb()
+        server, display = window_harness.start_xvfb()
         servers.append(server)
         env = {key: value for key, value in os.environ.items() if not key.startswith(("SDL_", "XDG_"))}
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), DISPLAY=display,
@@ -251,7 +251,7 @@ def main():
             server.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    return window_test.exit_status(checks, clean_up)
+    return window_harness.exit_status(checks, clean_up)
 
 
 if __name__ == "__main__":

@@ -28,10 +28,10 @@ import time
 
 from PIL import Image, ImageSequence
 
-import window_test
-from window_keep_test import capture_frames, frame_hash, log_lines, title
-from window_session import pictures_folder, typed
-from window_test import Demo, Failure, check_ended, run, until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+from window_harness import (Demo, Failure, capture_frames, check_ended, frame_hash, log_lines,  # noqa: E402
+                            pictures_folder, run, title, typed, until)
 
 # Making a GIF of a few seconds takes well under a second; a sanitizer
 # build on a busy machine, much longer.
@@ -55,7 +55,7 @@ def rgb(path):
         return picture.convert("RGB").tobytes()
 
 
-def event(demo, prefix, timeout=window_test.WAIT):
+def event(demo, prefix, timeout=window_harness.WAIT):
     """The first line of the frame log that starts with `prefix`, without it."""
     def found():
         lines = [line for line in log_lines(demo.frame_log) if line.startswith(prefix)]
@@ -171,7 +171,7 @@ def check_no_gif(program, capture, scratch, folder, env):
 
 def check_four_by_three(program, capture, scratch, folder, env):
     pictures = pictures_folder(env, "Shots")
-    ini = window_test.window_file(env)
+    ini = window_harness.window_file(env)
     os.makedirs(os.path.dirname(ini), exist_ok=True)
     with open(ini, "w") as settings:
         settings.write("[window]\nwidth = 1280\nheight = 960\nscreenshot43 = yes\n")
@@ -210,7 +210,7 @@ def check_four_by_three(program, capture, scratch, folder, env):
 
 
 def main():
-    return window_test.run_checks("spritedemo-window-clips-", [check_gif, check_no_gif, check_four_by_three])
+    return window_harness.run_checks("spritedemo-window-clips-", [check_gif, check_no_gif, check_four_by_three])
 
 
 if __name__ == "__main__":

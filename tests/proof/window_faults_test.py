@@ -43,11 +43,11 @@ import time
 
 from PIL import Image
 
-import window_test
-from window_test import Demo, Failure, check_ended, expected_frame, letterbox, run, start_xvfb, until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+from window_harness import (Demo, Failure, check_ended, expected_frame, letterbox, run, start_xvfb,  # noqa: E402
+                            under_window_manager, until)
 
-OPENBOX = "/usr/bin/openbox"
-XPROP = "/usr/bin/xprop"
 KILLS = 20
 LOST_WITHIN = 1.0  # seconds from the X server's end to the program's line about it
 SCREEN = (1600, 1200)  # what start_xvfb makes
@@ -92,12 +92,12 @@ def check_kept(how, env, windows=1):
         os.remove(recorded)
         if re.sub(r"\\p\d+;|\\v\d+;|\\s", "", script).strip() != "1":
             raise Failure("%s: the recording is %r, not the key 1 among pauses" % (how, script[:200]))
-    path = window_test.window_file(env)
+    path = window_harness.window_file(env)
     if not os.path.exists(path):
         raise Failure("%s: window.ini was not written" % how)
     with open(path) as saved:
         lines = saved.read().splitlines()
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     if "width = 1280" not in lines or "height = 960" not in lines:
         raise Failure("%s: window.ini is %r" % (how, lines))
 
@@ -121,7 +121,7 @@ def check_display_lost(program, folder, env):
                 until("spritedemo to say the display was lost",
                       lambda: demo.stderr().endswith("\n") or demo.process.poll() is not None)
                 took = time.monotonic() - gone
-                status = demo.process.wait(timeout=window_test.WAIT)
+                status = demo.process.wait(timeout=window_harness.WAIT)
             except (Failure, subprocess.TimeoutExpired):
                 raise Failure("run %d (%s): spritedemo did not end when the X server did" % (attempt, how.name))
             slowest = max(slowest, took)
@@ -155,14 +155,14 @@ ENDINGS = [
     ("SIGINT", lambda demo: demo.process.send_signal(signal.SIGINT), -signal.SIGINT, None, 1),
     ("SIGQUIT", lambda demo: demo.process.send_signal(signal.SIGQUIT), -signal.SIGQUIT, None, 1),
     ("SIGTERM", lambda demo: demo.process.send_signal(signal.SIGTERM), -signal.SIGTERM, None, 1),
-    ("the window closed", lambda demo: window_test.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None, 1),
+    ("the window closed", lambda demo: window_harness.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None, 1),
     ("the window destroyed by another client", lambda demo: demo.xdotool("windowclose", demo.window), 0, None, 10),
     ("its X connection cut", lambda demo: demo.xdotool("windowkill", demo.window), 1, lost_line, 1),
 ]
 
 
 def check_endings(program, folder, env, managed=False):
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     slowest = 0.0
     for how, end, expected, line, managed_runs in ENDINGS:
         for attempt in range(managed_runs if managed else 1):
@@ -191,7 +191,7 @@ def check_endings(program, folder, env, managed=False):
 def check_ended_together(program, folder, env):
     """Two windows recording, both sent SIGTERM at once, as a logout does:
     both recordings are kept, under names of their own."""
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     demos = []
     try:
         for log_name in ("frames-1.log", "frames-2.log"):
@@ -239,7 +239,7 @@ class StalledLog(Demo):
 def check_second_signal(program, folder, env):
     """A program that never gets back to the keyboard, where the first end
     signal is acted on, is ended by the second."""
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     demo = StalledLog(program, folder, env)
     try:
         demo.stall.set()
@@ -262,7 +262,7 @@ def check_second_signal(program, folder, env):
 
 def placed_geometry(demo):
     """The window's place and size as the X server has it: x, y, width, height."""
-    placed = window_test.window_geometry(demo, demo.window)
+    placed = window_harness.window_geometry(demo, demo.window)
     if placed is None:
         raise Failure("the window is gone; spritedemo's status: %s, stderr: %r"
                       % (demo.process.poll(), demo.stderr()))
@@ -305,7 +305,7 @@ def check_huge_window(program, folder, env, expected, scratch):
     brought within what its renderer can draw, showing the frame there."""
     demo = Demo(program, folder, env)
     try:
-        demo.keys([name for names, _ in window_test.KEYS for name in names])
+        demo.keys([name for names, _ in window_harness.KEYS for name in names])
         demo.xdotool("windowsize", demo.window, "32767", "32767")
         size = until("the window to be brought below 32767 x 32767",
                      lambda: (lambda s: s[0] < 32767 and s[1] < 32767 and s)(geometry(demo)))
@@ -318,7 +318,7 @@ def check_huge_window(program, folder, env, expected, scratch):
         def probe():
             if demo.process.poll() is not None:
                 raise Failure("spritedemo ended at %dx%d: status %d" % (size + (demo.process.returncode,)))
-            shot = run([window_test.IMPORT, "-window", "root", "png:" + path], env=env)
+            shot = run([window_harness.IMPORT, "-window", "root", "png:" + path], env=env)
             return shot.returncode == 0 and not view_differences(Image.open(path).convert("RGB"), expected, size, at)
         try:
             until("the %dx%d window to show the frame" % size, probe)
@@ -351,43 +351,22 @@ def settled(demo, measure=geometry):
         try:
             now = measure(demo)
         except Failure:
-            if demo.process.poll() is not None or time.monotonic() - since > window_test.WAIT:
+            if demo.process.poll() is not None or time.monotonic() - since > window_harness.WAIT:
                 raise
             now = None
         if now != last:
             last, since = now, time.monotonic()
         elif now is not None and time.monotonic() - since >= 1.0:
             return now
-        if time.monotonic() - since > window_test.WAIT:
+        if time.monotonic() - since > window_harness.WAIT:
             raise Failure("the window kept changing size" if now else "the window could not be measured")
         time.sleep(0.1)
-
-
-def under_window_manager(what, check, env):
-    """check(env) on an Xvfb of its own with openbox managing its windows."""
-    if not os.access(OPENBOX, os.X_OK) or not os.access(XPROP, os.X_OK):
-        print("skipped: %s under a window manager: %s or %s is missing (Debian's openbox, x11-utils)"
-              % (what, OPENBOX, XPROP))
-        return
-    server, display = start_xvfb()
-    env = dict(env, DISPLAY=display)
-    manager = subprocess.Popen([OPENBOX, "--sm-disable"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        until("the window manager", lambda: "window id" in run([XPROP, "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                               env=env).stdout)
-        check(env)
-    finally:
-        manager.terminate()
-        manager.wait()
-        server.terminate()
-        server.wait()
 
 
 def check_quick_full_screen(program, folder, env):
     """Alt+Enter typed as fast as xdotool can, under a window manager."""
     for presses, expected in ((50, (1280, 960)), (51, SCREEN)):
-        window_test.forget_window(env)
+        window_harness.forget_window(env)
         demo = Demo(program, folder, env, window_manager=True)
         try:
             done = demo.xdotool("key", "--delay", "0", *["alt+Return"] * presses)
@@ -406,7 +385,7 @@ def check_quick_full_screen(program, folder, env):
 
 
 def saved_window(env):
-    with open(window_test.window_file(env)) as saved:
+    with open(window_harness.window_file(env)) as saved:
         return dict(line.split(" = ", 1) for line in saved.read().splitlines() if " = " in line)
 
 
@@ -414,7 +393,7 @@ def check_same_place(program, folder, env, managed):
     """Moved once, then started again and again: the window opens where it
     was each time, as window.ini had it."""
     where = "with a window manager" if managed else "without a window manager"
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     demo = Demo(program, folder, env, window_manager=managed)
     try:
         opened = settled(demo, placed_geometry)
@@ -456,7 +435,7 @@ def check_full_screen_kept(program, folder, env, managed):
     and place from before it, and says whether the window was full screen."""
     where = "with a window manager" if managed else "without a window manager"
     for keys, left_full_screen in FULL_SCREEN_KEYS:
-        window_test.forget_window(env)
+        window_harness.forget_window(env)
         demo = Demo(program, folder, env, window_manager=managed)
         try:
             before = settled(demo, placed_geometry)
@@ -499,7 +478,7 @@ def check_managed(program, folder, env):
 
 def check_unusable_drivers(program, folder, env):
     for driver, why in (("wayland", "no Wayland display"), ("nonsense", "SDL has no driver of that name")):
-        done = run([program], cwd=folder, env=dict(env, SDL_VIDEODRIVER=driver), timeout=window_test.WAIT)
+        done = run([program], cwd=folder, env=dict(env, SDL_VIDEODRIVER=driver), timeout=window_harness.WAIT)
         lines = done.stderr.splitlines()
         if done.returncode != 1 or len(lines) != 1 or 'SDL_VIDEODRIVER="%s"' % driver not in lines[0] \
                 or why not in lines[0] or "unset SDL_VIDEODRIVER" not in lines[0]:
@@ -543,7 +522,7 @@ def check_all(program, capture, scratch, folder, env):
 
 
 def main():
-    return window_test.run_checks("spritedemo-window-faults-", [check_all])
+    return window_harness.run_checks("spritedemo-window-faults-", [check_all])
 
 
 if __name__ == "__main__":

@@ -23,43 +23,15 @@ events from xdotool:
 import os
 import re
 import resource
-import shutil
 import stat
 import sys
 
 from PIL import Image
 
-import window_test
-from window_test import Demo, Failure, check_ended, run, until
-
-FNV_OFFSET, FNV_PRIME = 0xcbf29ce484222325, 0x100000001b3
-
-
-def frame_hash(path):
-    """The window's frame log hash of a capture PNG: indices, then palette."""
-    image = Image.open(path)
-    value = FNV_OFFSET
-    for byte in image.tobytes() + bytes(image.getpalette()[:768]).ljust(768, b"\0"):
-        value = ((value ^ byte) * FNV_PRIME) & 0xFFFFFFFFFFFFFFFF
-    return "%016x" % value
-
-
-def capture_frames(capture, folder, scratch, name, keys=None, keys_file=None):
-    out = os.path.join(scratch, name)
-    source = ["--keys", keys] if keys_file is None else ["--keys-file", keys_file]
-    done = run([capture, *source, "--png", out], cwd=folder)
-    if done.returncode != 0:
-        raise Failure("spritedemo-capture %s failed: %s" % (" ".join(source), done.stderr))
-    return [os.path.join(out, n) for n in sorted(os.listdir(out))]
-
-
-def log_lines(path):
-    with open(path) as log:
-        return log.read().splitlines()
-
-
-def title(demo):
-    return demo.xdotool("getwindowname", demo.window).stdout.strip()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+from window_harness import (Demo, Failure, capture_frames, check_ended, frame_hash, log_lines,  # noqa: E402
+                            remove_node, run, title, until, user_dirs)
 
 
 def check_session(program, capture, folder, env, scratch):
@@ -170,8 +142,8 @@ def place_window(demo, x, y, width, height):
 
 
 def check_window_file(program, folder, env):
-    path = window_test.window_file(env)
-    window_test.forget_window(env)
+    path = window_harness.window_file(env)
+    window_harness.forget_window(env)
     demo = Demo(program, folder, env)
     try:
         place_window(demo, 40, 30, 700, 500)
@@ -235,24 +207,6 @@ def check_window_file(program, folder, env):
           "the window is not remembered")
 
 
-def user_dirs(env, text):
-    """user-dirs.dirs with `text` in it, or none."""
-    path = os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs")
-    os.makedirs(env["XDG_CONFIG_HOME"], exist_ok=True)
-    remove_node(path)
-    if text is not None:
-        with open(path, "w") as dirs:
-            dirs.write(text)
-    return path
-
-
-def remove_node(path):
-    if os.path.isdir(path) and not os.path.islink(path):
-        shutil.rmtree(path)
-    elif os.path.lexists(path):
-        os.remove(path)
-
-
 def three_gigabytes(path):
     with open(path, "w") as big:
         big.truncate(3 << 30)  # sparse: no space taken
@@ -287,7 +241,7 @@ def hidden_or_partial(folder):
 def check_hostile_user_dirs(program, capture, scratch, folder, env):
     home = env["HOME"]
     for kind, make, said in HOSTILE_NODES:
-        window_test.forget_window(env)
+        window_harness.forget_window(env)
         make(user_dirs(env, None))
         demo = Demo(program, folder, env)
         try:
@@ -311,9 +265,9 @@ def check_hostile_user_dirs(program, capture, scratch, folder, env):
 
 
 def check_hostile_window_file(program, capture, scratch, folder, env):
-    ini = window_test.window_file(env)
+    ini = window_harness.window_file(env)
     for kind, make, said in HOSTILE_NODES:
-        window_test.forget_window(env)
+        window_harness.forget_window(env)
         remove_node(ini)
         os.makedirs(os.path.dirname(ini), exist_ok=True)
         make(ini)
@@ -343,8 +297,8 @@ def check_hostile_window_file(program, capture, scratch, folder, env):
 
 
 def check_linked_window_file(program, capture, scratch, folder, env):
-    ini = window_test.window_file(env)
-    window_test.forget_window(env)
+    ini = window_harness.window_file(env)
+    window_harness.forget_window(env)
     dotfiles = os.path.join(env["HOME"], "dotfiles")
     os.makedirs(dotfiles)
     os.makedirs(os.path.dirname(ini), exist_ok=True)
@@ -374,7 +328,7 @@ def check_no_settings_folder(program, capture, scratch, folder, env):
     bare = {key: value for key, value in env.items() if key not in ("HOME", "XDG_CONFIG_HOME")}
     demo = Demo(program, folder, bare)
     try:
-        window_test.send_delete_window(env["DISPLAY"], demo.window)
+        window_harness.send_delete_window(env["DISPLAY"], demo.window)
         status = demo.wait_end()
     finally:
         demo.stop()
@@ -446,7 +400,7 @@ def recording_kept(program, capture, scratch, folder, env, how, pictures, limit,
             demo.keys(["1", "space"])
             # Read by the program, so in the recording, before F9 ends it.
             size = geometry(demo)[2:]
-            window_test.shows(demo, typed, size, scratch, apart_from=window_test.recording_mark(size))
+            window_harness.shows(demo, typed, size, scratch, apart_from=window_harness.recording_mark(size))
             demo.keys(["F9"])
             until("the title to say the recording %s is kept" % how,
                   lambda: title(demo).startswith("spritedemo - recording kept, not written: cannot write "
@@ -522,7 +476,7 @@ def check_recording_disk_full(program, capture, scratch, folder, env):
 
 
 def main():
-    return window_test.run_checks("spritedemo-window-keep-", [
+    return window_harness.run_checks("spritedemo-window-keep-", [
         lambda program, capture, scratch, folder, env: check_session(program, capture, folder, env, scratch),
         lambda program, capture, scratch, folder, env: check_window_file(program, folder, env),
         check_hostile_user_dirs, check_hostile_window_file, check_linked_window_file, check_no_settings_folder,

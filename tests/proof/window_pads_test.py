@@ -25,10 +25,9 @@ import subprocess
 import sys
 import time
 
-from PIL import Image
-
-import window_test
-from window_test import Demo, Failure, check_ended, run, until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+from window_harness import Demo, Failure, check_ended, expected_frame, until  # noqa: E402
 
 # SDL_GameControllerButton and SDL_GameControllerAxis.
 SOUTH, WEST, BACK, LEFT_SHOULDER, RIGHT_SHOULDER = 0, 2, 4, 9, 10
@@ -89,15 +88,6 @@ class Pads:
         self.let_go(pad, kind, which, up)
 
 
-def expected_frame(capture, folder, scratch, keys):
-    frames = os.path.join(scratch, "capture-pads")
-    done = run([capture, "--keys", keys + "\\e", "--png", frames], cwd=folder)
-    if done.returncode != 0:
-        raise Failure("spritedemo-capture failed: " + done.stderr)
-    last = sorted(name for name in os.listdir(frames) if name.endswith(".png"))[-1]
-    return Image.open(os.path.join(frames, last)).convert("RGB")
-
-
 def check_pads(program, capture, scratch, folder, env, start=Demo):
     """The whole session; `start` starts the program as a Demo does, with
     standard input a pipe (the Wine proof starts it under Wine)."""
@@ -152,7 +142,7 @@ def check_pads(program, capture, scratch, folder, env, start=Demo):
         print("ok: a second pad plays beside the first; unplugged, its held direction stops; a third plays")
 
         expected = expected_frame(capture, folder, scratch, typed)
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        window_harness.shows(demo, expected, (1280, 960), scratch)
         print("ok: the window shows the capture tool's last frame for the %d keys the pads typed" % len(typed))
 
         # Esc ends the program before Back could be let go.
@@ -163,7 +153,7 @@ def check_pads(program, capture, scratch, folder, env, start=Demo):
 
 
 def main():
-    return window_test.run_checks("spritedemo-window-pads-", [check_pads])
+    return window_harness.run_checks("spritedemo-window-pads-", [check_pads])
 
 
 if __name__ == "__main__":

@@ -27,11 +27,11 @@ import time
 
 from PIL import Image
 
-import window_session
-import window_test
-from window_keep_test import capture_frames, frame_hash, title
-from window_session import typed
-from window_test import Demo, Failure, centre_differences, check_ended, run, until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+import window_session  # noqa: E402
+from window_harness import (Demo, Failure, capture_frames, centre_differences, check_ended, frame_hash,  # noqa: E402
+                            run, title, typed, until)
 
 # Flashes (Space), moves and a sprite change, with pauses long enough to type
 # into while it plays.
@@ -96,7 +96,7 @@ def check_ending_playback(program, capture, scratch, folder, env):
             if how == "Esc":
                 demo.keys(["Escape"])
             else:
-                window_test.send_delete_window(env["DISPLAY"], demo.window)
+                window_harness.send_delete_window(env["DISPLAY"], demo.window)
             check_ended(demo, how + " while playing")
         finally:
             demo.stop()
@@ -145,13 +145,13 @@ def check_ending_playback(program, capture, scratch, folder, env):
 
 
 def check_notices(program, capture, scratch, folder, env):
-    pictures = window_session.pictures_folder(env, "Shots")
-    window_test.forget_window(env)
+    pictures = window_harness.pictures_folder(env, "Shots")
+    window_harness.forget_window(env)
     demo = Demo(program, folder, env)
     try:
         expected_png = typed(demo, capture, folder, scratch, ["3", "t"], "3t")
         expected = Image.open(expected_png).convert("RGB")
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        window_harness.shows(demo, expected, (1280, 960), scratch)
 
         demo.keys(["F12"])
         until("a screenshot", lambda: os.listdir(pictures))
@@ -166,7 +166,7 @@ def check_notices(program, capture, scratch, folder, env):
         if demo.frames_shown()[-1] != frame_hash(expected_png):
             raise Failure("the frame log saw the notice")
         began = time.monotonic()
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        window_harness.shows(demo, expected, (1280, 960), scratch)
         print("ok: F12: 'Screenshot saved' shows at the foot of the window, the screenshot and the frame log "
               "are the picture alone, and the notice goes (within %.1f s of being seen)" % (time.monotonic() - began))
 
@@ -184,7 +184,7 @@ def check_notices(program, capture, scratch, folder, env):
         if demo.frames_shown()[-1] != frame_hash(expected_png):
             raise Failure("the frame log saw the key card")
         demo.keys(["F1"])
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        window_harness.shows(demo, expected, (1280, 960), scratch)
         typed(demo, capture, folder, scratch, ["1"], "3t1")
         print("ok: F1 shows the card of the keys over the picture and hides it again; the program never sees F1")
         demo.keys(["Escape"])
@@ -206,7 +206,7 @@ def check_recorded_session(program, capture, scratch, folder, env):
 
 
 def main():
-    return window_test.run_checks("spritedemo-play-", [check_playback, check_ending_playback, check_notices,
+    return window_harness.run_checks("spritedemo-play-", [check_playback, check_ending_playback, check_notices,
                                                        check_recorded_session])
 
 

@@ -22,13 +22,14 @@ import os
 import shutil
 import sys
 
-import window_test
-from window_keep_test import capture_frames, frame_hash, log_lines, title, user_dirs
-from window_test import Demo, Failure, check_ended, until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_harness  # noqa: E402
+from window_harness import (Demo, Failure, capture_frames, check_ended, frame_hash, log_lines,  # noqa: E402
+                            pictures_folder, title, typed, until)
 
 # The characters a key gives, in the capture tool's key syntax: a letter or
 # a digit its own, the other keys as the window's proof has them.
-NAMED_KEYS = {names[0]: characters for names, characters in window_test.KEYS if len(names) == 1}
+NAMED_KEYS = {names[0]: characters for names, characters in window_harness.KEYS if len(names) == 1}
 
 
 def characters_of(name):
@@ -38,24 +39,6 @@ def characters_of(name):
         return name
     raise Failure("no characters known for the key %r (known: letters, digits, %s)"
                   % (name, ", ".join(sorted(NAMED_KEYS))))
-
-
-def typed(demo, capture, folder, scratch, names, keys):
-    """Types the keys and waits until the window shows the capture tool's
-    last frame for `keys`; returns that frame's PNG."""
-    demo.keys(names)
-    expected = capture_frames(capture, folder, scratch, "typed-%d" % len(os.listdir(scratch)), keys=keys)[-1]
-    until("the frame after %r" % keys, lambda: demo.frames_shown()[-1:] == [frame_hash(expected)])
-    return expected
-
-
-def pictures_folder(env, name):
-    """$HOME/NAME, made the user's pictures folder, where the window keeps
-    its screenshots and recordings."""
-    folder = os.path.join(env["HOME"], name)
-    os.makedirs(folder, exist_ok=True)
-    user_dirs(env, 'XDG_PICTURES_DIR="$HOME/%s"\n' % name)
-    return folder
 
 
 def record(program, capture, folder, scratch, env, names, before=()):
@@ -134,7 +117,7 @@ def main():
     else:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
-    return window_test.run_checks("spritedemo-session-", [check], arguments[:3])
+    return window_harness.run_checks("spritedemo-session-", [check], arguments[:3])
 
 
 if __name__ == "__main__":

@@ -19,9 +19,10 @@ import os
 import sys
 import time
 
-import window_session
-from window_keep_test import capture_frames, frame_hash, title
-from window_test import Demo, Failure, check_ended, run, run_checks, until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import window_session  # noqa: E402
+from window_harness import (Demo, Failure, capture_frames, check_ended, frame_hash, pictures_folder,  # noqa: E402
+                            run, run_checks, title, typed, until)
 
 # Keys, pauses and two flashes of Space around frame 40, so that going back
 # meets both idle frames and frames a key changed.
@@ -88,15 +89,15 @@ def check_steps(program, capture, scratch, folder, env):
 
 
 def check_fork(program, capture, scratch, folder, env):
-    pictures = window_session.pictures_folder(env, "Travel")
+    pictures = pictures_folder(env, "Travel")
     demo = Demo(program, folder, env)
     try:
-        window_session.typed(demo, capture, folder, scratch, ["3", "t"], "3t")
+        typed(demo, capture, folder, scratch, ["3", "t"], "3t")
         demo.keys(["F9"])
         keys = "3t"
         for name in ("3", "3", "space", "1", "1", "t"):
             keys += window_session.characters_of(name)
-            window_session.typed(demo, capture, folder, scratch, [name], keys)
+            typed(demo, capture, folder, scratch, [name], keys)
         # Back 30 frames, a frame at a time.
         for back in range(30):
             demo.keys(["F7"])

@@ -81,11 +81,10 @@ import zipfile
 from PIL import Image
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proof"))
-import window_test  # noqa: E402  (the Linux window proof: Xvfb, xdotool, pixel centres)
+sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", f) for f in ("support", "proof")]
+import window_harness  # noqa: E402  (the window proofs' harness: Xvfb, xdotool, pixel centres)
 import window_pads_test  # noqa: E402  (the Linux gamepad proof)
-from window_test import Failure, until  # noqa: E402
-from window_keep_test import FNV_OFFSET, FNV_PRIME, capture_frames, frame_hash  # noqa: E402
+from window_harness import FNV_OFFSET, FNV_PRIME, Failure, capture_frames, frame_hash, until  # noqa: E402
 
 WINE = os.environ.get("SPRITEDEMO_WINE", "/usr/lib/wine/wine64")
 PROBE = None  # spritedemo-probe.exe of the Windows build, set by main
@@ -141,7 +140,7 @@ CAPTURE_CASES = [
 RANDOM_KEYS = 2500
 
 
-class WineDemo(window_test.Demo):
+class WineDemo(window_harness.Demo):
     """spritedemo.exe under Wine, which also keeps an unmapped window of the
     program's name: only a visible one is the program's window. Unless told
     otherwise (a window that plays, or waits behind a box), it is handed
@@ -287,19 +286,19 @@ def check_capture(capture, capture_exe, pictures, scratch):
 def check_window(program, folder, env, scratch, capture, started_in=None):
     """The keys and the frame with the pictures in folder, the program started
     there or in started_in; returns what it wrote on standard error."""
-    expected = window_test.expected_frame(capture, folder, scratch)
+    expected = window_harness.expected_frame(capture, folder, scratch)
     demo = WineDemo(program, started_in or folder, env)
     try:
-        for names, _ in window_test.KEYS:
+        for names, _ in window_harness.KEYS:
             demo.keys(names)
-        window_test.shows(demo, expected, (1280, 960), scratch)
+        window_harness.shows(demo, expected, (1280, 960), scratch)
         print("ok: after the keys the window shows the capture tool's last frame at every pixel centre")
         fields = probe_windows(env).get(demo.window)
         if not fields or fields["drops"] != "0":
             raise Failure("Windows says of the window: %r" % fields)
         print("ok: the window takes no files dropped on it")
         demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc")
+        window_harness.check_ended(demo, "Esc")
         return demo.stderr()
     finally:
         demo.stop()
@@ -329,15 +328,15 @@ def check_scaled_display(program, folder, env, scratch, capture):
         os.remove(window_ini)
     set_log_pixels(env, 192)
     try:
-        expected = window_test.expected_frame(capture, folder, scratch)
+        expected = window_harness.expected_frame(capture, folder, scratch)
         demo = WineDemo(program, folder, env)
         try:
-            placed = window_test.window_geometry(demo, demo.window)
+            placed = window_harness.window_geometry(demo, demo.window)
             if not placed or placed[2:] != (1600, 1200):
                 raise Failure("at 200 per cent the window is %s, not 1600 x 1200 pixels" % (placed,))
-            for names, _ in window_test.KEYS:
+            for names, _ in window_harness.KEYS:
                 demo.keys(names)
-            window_test.shows(demo, expected, (1600, 1200), scratch)
+            window_harness.shows(demo, expected, (1600, 1200), scratch)
             ended_with_zero(demo, "at 200 per cent")
         finally:
             demo.stop()
@@ -352,14 +351,14 @@ def check_scaled_display(program, folder, env, scratch, capture):
 def check_ending(program, folder, env, display):
     demo = WineDemo(program, folder, env)
     try:
-        window_test.send_delete_window(display, demo.window)
-        window_test.check_ended(demo, "closing the window")
+        window_harness.send_delete_window(display, demo.window)
+        window_harness.check_ended(demo, "closing the window")
     finally:
         demo.stop()
     demo = WineDemo(program, folder, env)
     try:
         demo.keys(["ctrl+c"])
-        window_test.check_ended(demo, "Ctrl-C in the window")
+        window_harness.check_ended(demo, "Ctrl-C in the window")
     finally:
         demo.stop()
 
@@ -376,7 +375,7 @@ def ended_by_escape(program, folder, env, keys):
     try:
         keys(demo)
         demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc")
+        window_harness.check_ended(demo, "Esc")
         return demo.stderr()
     finally:
         demo.stop()
@@ -427,10 +426,10 @@ def check_pictures_tool(tool, tool_exe, scratch):
     tool makes of them."""
     folder = os.path.join(scratch, "pictures " + ODD_NAME)
     os.makedirs(folder)
-    gradient = window_test.Image.linear_gradient("L").resize((640, 480))
-    window_test.Image.merge("RGB", (gradient, gradient.rotate(90), gradient.transpose(0))).save(
+    gradient = window_harness.Image.linear_gradient("L").resize((640, 480))
+    window_harness.Image.merge("RGB", (gradient, gradient.rotate(90), gradient.transpose(0))).save(
         os.path.join(folder, "photo %s.jpg" % ODD_NAME))
-    sprite = window_test.Image.new("RGBA", (90, 90), (0, 0, 0, 0))
+    sprite = window_harness.Image.new("RGBA", (90, 90), (0, 0, 0, 0))
     for x in range(20, 70):
         for y in range(10, 80):
             sprite.putpixel((x, y), (200, 40 + x, 40 + y, 255))
@@ -608,7 +607,7 @@ def check_playback(program, folder, env, scratch, capture):
                 raise Failure("%s: the window's %d frames are not the capture tool's %d of the replay"
                               % (how, len(shown), len(replay)))
             demo.keys(["Escape"])
-            window_test.check_ended(demo, "Esc after a playback " + how)
+            window_harness.check_ended(demo, "Esc after a playback " + how)
         finally:
             demo.stop()
         print("ok: %s: the window showed the capture tool's %d frames of %s.keys, then went on live"
@@ -635,7 +634,7 @@ def check_playback(program, folder, env, scratch, capture):
         if demo.frames_shown()[shown:shown + len(replay) - 12] != replay[12:]:
             raise Failure("--at 12: after F5 the window's frames are not the capture tool's")
         demo.keys(["Escape"])
-        window_test.check_ended(demo, "Esc after --at")
+        window_harness.check_ended(demo, "Esc after --at")
     finally:
         demo.stop()
     print("ok: --at 12 opened the playback paused at the capture tool's frame 12; F6, F7 and F5 showed its frames")
@@ -655,7 +654,7 @@ def check_playback(program, folder, env, scratch, capture):
         if fields["text"] != line or fields["owner"] != "0":
             raise Failure("a file that cannot be played: the box says %r, owned by %s" % (fields["text"], fields["owner"]))
         press_box(env, box, "the box of a file that cannot be played")
-        status = process.wait(timeout=window_test.WAIT)
+        status = process.wait(timeout=window_harness.WAIT)
         if status != 2 or os.path.exists(log):
             raise Failure("a file that cannot be played: status %d, %s" % (status, "a window opened" if os.path.exists(log) else "no window"))
     finally:
@@ -725,7 +724,7 @@ def check_golden(capture_exe, program, pictures, env, scratch):
                 raise Failure("%s: spritedemo.exe --play showed %d frames; frame %d is not the capture tool's"
                               % (name, len(shown), first_difference(shown, logged)))
             demo.keys(["Escape"])
-            window_test.check_ended(demo, "Esc after playing " + name)
+            window_harness.check_ended(demo, "Esc after playing " + name)
         finally:
             demo.stop()
         print("ok: %s: spritedemo-capture.exe showed the %d frames of %s, and spritedemo.exe --play showed them"
@@ -733,7 +732,7 @@ def check_golden(capture_exe, program, pictures, env, scratch):
 
 
 def run_xdotool(env, *arguments):
-    found = subprocess.run([window_test.XDOTOOL, *arguments], env=env, capture_output=True, text=True).stdout.split()
+    found = subprocess.run([window_harness.XDOTOOL, *arguments], env=env, capture_output=True, text=True).stdout.split()
     return found[0] if found else None
 
 
@@ -759,7 +758,7 @@ def press_box(env, box, what):
             return True
         x, y = shown[box]["button"].split(",")
         run_xdotool(env, "windowraise", box)
-        subprocess.run([window_test.XDOTOOL, "mousemove", x, y, "click", "1"], env=env, capture_output=True)
+        subprocess.run([window_harness.XDOTOOL, "mousemove", x, y, "click", "1"], env=env, capture_output=True)
         time.sleep(1)
         return box not in probe_windows(env)
     until("%s to go when its button is clicked" % what, gone)
@@ -1089,12 +1088,12 @@ def main():
     capture = os.path.join(native, "spritedemo-capture")
     pictures = os.path.join(native, "pictures")
     scratch = tempfile.mkdtemp(prefix="spritedemo-wine-")
-    server, display = window_test.start_xvfb()
-    env = {key: value for key, value in os.environ.items() if not key.startswith("SDL_")}
-    env["DISPLAY"] = display
-    # A home of the test's own, and a prefix whose folders are its own.
-    env["HOME"] = os.path.join(scratch, "home")
-    os.makedirs(env["HOME"])
+    server, display = window_harness.start_xvfb()
+    # A home of the test's own: nothing Wine or the programs keep goes into the real one.
+    home = os.path.join(scratch, "home")
+    os.mkdir(home)
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("SDL_", "XDG_"))}
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), DISPLAY=display)
     own_profile(env)
 
     def checks():
@@ -1137,7 +1136,7 @@ def main():
         server.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
-    return window_test.exit_status(checks, clean_up, (Failure, subprocess.TimeoutExpired))
+    return window_harness.exit_status(checks, clean_up, (Failure, subprocess.TimeoutExpired))
 
 
 if __name__ == "__main__":
