@@ -68,6 +68,7 @@ KeyMeaning meaningOf(const KeyPress* press, OwnKeys own)
     if (key == Key::f12 || key == Key::printScreen) return ownKey(press, KeyAction::screenshot);
     if (key == Key::f9 && own.recording) return ownKey(press, KeyAction::toggleRecording);
     if (key == Key::f1 && own.keyCard) return ownKey(press, KeyAction::toggleKeyCard);
+    if (key == Key::f2 && own.selectionMark) return ownKey(press, KeyAction::toggleSelectionMark);
     if (key == Key::cancel || (key == Key::pause && press->ctrl)) return only(KeyAction::programBreak);
     if (own.timeTravel) {
         if (key == Key::f5 || key == Key::pause) return ownKey(press, KeyAction::togglePause);

@@ -358,8 +358,9 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
     EXPECT_FALSE(recording.unwritten);
     EXPECT_FALSE(platform::session().recorder.recording);
     EXPECT_FALSE(written.failed);
-    ASSERT_TRUE(written.note.starts_with("recording in ")) << written.note;
-    fs::path file = written.note.substr(13);
+    const std::string saved = "recording saved in ";
+    ASSERT_TRUE(written.note.starts_with(saved)) << written.note;
+    fs::path file = written.note.substr(saved.size());
     EXPECT_EQ(fileText(file), script);
     EXPECT_EQ(written.notice, "Recording saved: " + file.filename().string());
     EXPECT_EQ(std::distance(fs::directory_iterator(gone), fs::directory_iterator()), 1);

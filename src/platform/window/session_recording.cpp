@@ -32,7 +32,7 @@ FileReport reportOf(const WrittenFile& file)
         std::string note = "recording kept, not written: " + file.failure + "; F9 tries again";
         return {note, note, true};
     }
-    return {"recording in " + file.path.string(), "Recording saved: " + file.path.filename().string(), false};
+    return {"recording saved in " + file.path.string(), "Recording saved: " + file.path.filename().string(), false};
 }
 
 }  // namespace
