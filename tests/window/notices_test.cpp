@@ -140,7 +140,7 @@ TEST(WindowNotices, TheKeyCardShowsEveryKey)
     }
     std::string every;
     for (const window::KeyCardLine& line : window::keyCardLines()) every += std::string(line.keys) + "|";
-    for (const char* key : {"1 / 2", "3 / 4", "5 / 6", "t|", "Space", "Esc", "Ctrl-C", "Alt+Enter", "F12", "F9", "F1"}) {
+    for (const char* key : {"1 / 2", "3 / 4", "5 / 6", "t|", "Space", "Esc", "Ctrl-C", "Alt+Enter", "F12", "F9", "F1", "F2"}) {
         EXPECT_NE(every.find(key), std::string::npos) << key;
     }
 }
@@ -188,8 +188,8 @@ TEST(WindowNotices, TheFrameKeepsToThePictureAndToF2)
     EXPECT_EQ(all.right, 1439);
     EXPECT_EQ(all.top, 0);
 
-    for (platform::PictureRectangle nothing : {platform::PictureRectangle{5, 5, 5, 50}, platform::PictureRectangle{5, 50, 60, 50},
-                                               platform::PictureRectangle{60, 5, 5, 50}}) {
+    using platform::PictureRectangle;
+    for (PictureRectangle nothing : {PictureRectangle{5, 5, 5, 50}, PictureRectangle{5, 50, 60, 50}, PictureRectangle{60, 5, 5, 50}}) {
         EXPECT_EQ(where(drawn(output, {.selected = nothing}), output, changed).count, 0u) << nothing.left;
     }
 

@@ -86,7 +86,8 @@ bool noticeRunOut(Notices* notices, Clock::time_point now)
 Overlay overlayOf(const Notices& notices, std::string_view playing, bool recording,
                   platform::PictureRectangle selected)
 {
-    return {notices.timed, playing, recording, notices.keyCard, notices.selectionMark ? selected : platform::PictureRectangle{}};
+    const platform::PictureRectangle outlined = notices.selectionMark ? selected : platform::PictureRectangle{};
+    return {notices.timed, playing, recording, notices.keyCard, outlined};
 }
 
 int fontScale(Size output) { return std::max(1, std::min(output.width / 400, output.height / 300)); }

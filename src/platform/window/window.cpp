@@ -234,8 +234,8 @@ void show(State* s, Machine* m)
     SDL_RenderClear(s->renderer);
     if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
     s->markShown = m->selected;
-    drawOverlay(s->renderer, output,
-                overlayOf(s->notices, playingNotice(platform::session()), platform::session().recorder.recording, m->selected));
+    const platform::Session& session = platform::session();
+    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(session), session.recorder.recording, m->selected));
     SDL_RenderPresent(s->renderer);
 }
 
@@ -391,7 +391,8 @@ void handleWaitingEvents(State* s, Machine* m)
 // same (Space from one object out of sight to another).
 bool pictureChanged(const State* s, const Machine* m)
 {
-    return s->redrawWanted || platform::shownPictureChanged(m) || (s->notices.selectionMark && s->markShown != m->selected);
+    bool markMoved = s->notices.selectionMark && s->markShown != m->selected;
+    return s->redrawWanted || platform::shownPictureChanged(m) || markMoved;
 }
 
 // Whether the window is up with mode 13h in it.
