@@ -295,6 +295,12 @@ TEST(CaptureRunErrors, HelpGoesToStandardOutput)
     Outcome outcome = runCapture({"--help"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out.rfind("usage: spritedemo-capture", 0), 0u);
+    // Both places the pictures come from, as the tool chooses them.
+    std::string help = outcome.out;
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    EXPECT_NE(help.find("current folder when it holds both obj16.pcx and obj16bg.pcx, otherwise from the installed ones"),
+              std::string::npos)
+        << outcome.out;
 }
 
 // A script far longer than one argument can be (131,071 bytes), that shows

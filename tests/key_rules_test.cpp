@@ -55,6 +55,7 @@ constexpr bool alt = true;
 constexpr bool held = true;
 constexpr platform::OwnKeys noRecording{};
 constexpr platform::OwnKeys withCard{.recording = true, .keyCard = true};
+constexpr platform::OwnKeys withMark{.selectionMark = true};
 
 INSTANTIATE_TEST_SUITE_P(Control, KeyRuleTest, testing::Values(
     Rule{"Esc", key(Key::escape), KeyAction::keystrokes, {27}},
@@ -100,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(OwnKeys, KeyRuleTest, testing::Values(
     Rule{"F1ShowsTheCard", key(Key::f1), KeyAction::toggleKeyCard, {}, withCard},
     Rule{"ShiftF1ShowsTheCard", key(Key::f1, false, shift), KeyAction::toggleKeyCard, {}, withCard},
     Rule{"F1Held", key(Key::f1, false, false, false, held), KeyAction::held, {}, withCard},
-    Rule{"F2BesideTheCard", key(Key::f2), KeyAction::keystrokes, {0, 60}, withCard}),
+    Rule{"F2BesideTheCard", key(Key::f2), KeyAction::keystrokes, {0, 60}, withCard},
+    Rule{"F2OutlinesTheSelected", key(Key::f2), KeyAction::toggleSelectionMark, {}, withMark},
+    Rule{"CtrlF2OutlinesTheSelected", key(Key::f2, ctrl), KeyAction::toggleSelectionMark, {}, withMark},
+    Rule{"F2Held", key(Key::f2, false, false, false, held), KeyAction::held, {}, withMark},
+    Rule{"F1BesideTheMark", key(Key::f1), KeyAction::keystrokes, {0, 59}, withMark},
+    Rule{"F3BesideTheMark", key(Key::f3), KeyAction::keystrokes, {0, 61}, withMark}),
     [](const auto& info) { return info.param.name; });
 
 // Every extended key's scan code, plain and with Ctrl; Shift changes none.

@@ -1,7 +1,9 @@
 // Whole runs of the program on the headless backend: start-up, the frame
 // loop, the keys, shutdown, and a heap that runs out.
+#include "platform/machine.h"
 #include "platform/platform.h"
 #include "support/demo_run.h"
+#include "support/frame_checks.h"
 #include "support/scene_model.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,69 @@ TEST_F(ProgramTest, RunsFollowEachOtherInOneProcessAndLeaveNothingBehind)
     ASSERT_EQ(first.frames.size(), second.frames.size());
     for (std::size_t i = 0; i < first.frames.size(); ++i) EXPECT_EQ(pixels(first.frames[i]), pixels(second.frames[i]));
     EXPECT_EQ(headless::blocksInUse(), 0u);
+}
+
+// The square the model draws the object in, drawn alone and solid: the
+// bounds of what it covers, right and bottom exclusive; nothing when it
+// covers nothing.
+platform::PictureRectangle modelSquare(SceneObject object, const SpriteBank& bank)
+{
+    std::vector<std::uint8_t> frame(64000, 0);
+    object.frame = 8;
+    modelDrawObject(object, startWindow, bank, frame.data());
+    platform::PictureRectangle box{320, 200, 0, 0};
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (frame[static_cast<std::size_t>(y * 320 + x)] == 0) continue;
+            box.left = std::min<std::int16_t>(box.left, static_cast<std::int16_t>(x));
+            box.top = std::min<std::int16_t>(box.top, static_cast<std::int16_t>(y));
+            box.right = std::max<std::int16_t>(box.right, static_cast<std::int16_t>(x + 1));
+            box.bottom = std::max<std::int16_t>(box.bottom, static_cast<std::int16_t>(y + 1));
+        }
+    }
+    return box;
+}
+
+// With each frame the program tells where the selected object stands: the
+// square it is drawn in, clipped as it is; nothing once it has vanished. The
+// selection is read off the frames themselves: the object that flashes is
+// the one selected from then on.
+TEST_F(ProgramTest, EachFrameSaysWhereTheSelectedObjectStands)
+{
+    // To object 3, right until the window's edge cuts it, back, then nearer
+    // until it is cut on every side and, at depth 0, vanishes; then back.
+    std::string keys = "   " + std::string(95, '1') + std::string(95, '2') + std::string(150, '4') + "3\\e";
+    const SpriteBank bank = modelBank(sheet_);
+    int selected = 0;
+    std::size_t frames = 0, clipped = 0, vanished = 0;
+    std::vector<std::string> faults;
+    headless::Session session;
+    session.keep = headless::KeepFrames::none;
+    session.onFrame = [&](const headless::ShownFrame& frame) {
+        std::vector<SceneObject> objects = liveObjects();
+        for (std::size_t k = 0; k < objects.size(); ++k) {
+            if (objects[k].frame == 8) selected = static_cast<int>(k);
+        }
+        platform::PictureRectangle expected = modelSquare(objects[static_cast<std::size_t>(selected)], bank);
+        const platform::PictureRectangle& told = frame.selected;
+        bool same = platform::coversNothing(expected) ? platform::coversNothing(told) : told == expected;
+        if (!same && faults.size() < 5) {
+            faults.push_back("frame " + std::to_string(frames) + ": told " + std::to_string(told.left) + "," +
+                             std::to_string(told.top) + " to " + std::to_string(told.right) + "," +
+                             std::to_string(told.bottom) + ", drawn " + std::to_string(expected.left) + "," +
+                             std::to_string(expected.top) + " to " + std::to_string(expected.right) + "," +
+                             std::to_string(expected.bottom));
+        }
+        if (platform::coversNothing(expected)) ++vanished;
+        if (!platform::coversNothing(expected) && (expected.right == 319 || expected.left == 1)) ++clipped;
+        ++frames;
+    };
+    runDemo(keys, session);
+    EXPECT_EQ(frames, 1u + 3 * 2 + 95 + 95 + 150 + 1);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_GT(clipped, 10u);
+    EXPECT_EQ(vanished, 1u) << "at depth 0 only";
+    EXPECT_EQ(selected, 3);
 }
 
 TEST(ProgramWithoutPictures, SaysWhichPictureIsMissingAndRunsOn)

@@ -19,7 +19,7 @@ void selectNext(std::int16_t* selected)
     SceneObject& object = scene.objects[*selected];
     std::int16_t ownFrame = object.frame;
     object.frame = highlightFrame;
-    composeAndShow();
+    composeAndShow(*selected);
     object.frame = ownFrame;
 }
 

@@ -13,11 +13,25 @@ void allocateFrameBuffers()
     backgroundBuffer = static_cast<std::uint8_t*>(platform::allocate(frameBytes));
 }
 
-void composeAndShow()
+namespace {
+
+// The square the scaler places the object in, for the platform to outline
+// on request; it draws nothing into the frame.
+platform::PictureRectangle placeOfObject(std::int16_t index)
+{
+    SpritePlacement placement;
+    if (index < 0 || index >= scene.objectCount || !placeObject(scene.objects[index], viewWindow, &placement)) return {};
+    return {placement.left, placement.top, placement.right, placement.bottom};
+}
+
+}  // namespace
+
+void composeAndShow(std::int16_t selected)
 {
     copyBytes(backgroundBuffer, workBuffer, frameBytes);
     renderScene(&scene);
     copyBytes(workBuffer, screen, frameBytes);
+    platform::showSelected(placeOfObject(selected));
     platform::showFrame();
 }
 
@@ -37,7 +51,7 @@ int runProgram()
     std::int16_t selected = 0;
     std::uint8_t lastKey = 0;  // no key yet, and so not Esc
     do {
-        composeAndShow();
+        composeAndShow(selected);
         if (platform::keyWaiting()) {
             lastKey = platform::readKey();
             applyKey(lastKey, &selected);

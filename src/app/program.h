@@ -17,8 +17,9 @@ void allocateFrameBuffers();
 // run frames until Esc, return to text mode. Returns the exit status.
 int runProgram();
 
-// Background into workBuffer, the objects over it, workBuffer onto the screen.
-void composeAndShow();
+// Background into workBuffer, the objects over it, workBuffer onto the
+// screen; the platform is told where the selected object stands in it.
+void composeAndShow(std::int16_t selected);
 
 // Applies one key read by the frame loop to the scene.
 void applyKey(std::uint8_t key, std::int16_t* selected);

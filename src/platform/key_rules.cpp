@@ -70,6 +70,7 @@ KeyMeaning meaningOf(const KeyPress* press, OwnKeys own)
         return ownKey(press, press->shift ? KeyAction::toggleRecordingWithGif : KeyAction::toggleRecording);
     }
     if (key == Key::f1 && own.keyCard) return ownKey(press, KeyAction::toggleKeyCard);
+    if (key == Key::f2 && own.selectionMark) return ownKey(press, KeyAction::toggleSelectionMark);
     if (key == Key::cancel || (key == Key::pause && press->ctrl)) return only(KeyAction::programBreak);
     if (own.timeTravel) {
         if (key == Key::f5 || key == Key::pause) return ownKey(press, KeyAction::togglePause);

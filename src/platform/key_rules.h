@@ -53,6 +53,7 @@ enum class KeyAction : std::uint8_t {
     toggleRecording,   // F9 where the backend records, not passed to the program
     toggleRecordingWithGif,  // Shift+F9 there: as F9, and a recording it ends is made a GIF too
     toggleKeyCard,     // F1 where the backend shows a card of the keys, not passed to the program
+    toggleSelectionMark,  // F2 where the backend outlines the selected object, not passed to the program
     held,              // one of the backend's own keys held down: taken, and nothing more
     togglePause,       // F5, or Pause without Ctrl, where the backend travels in time
     stepForward,       // F6: the next frame while paused; held, it repeats
@@ -65,6 +66,7 @@ enum class KeyAction : std::uint8_t {
 struct OwnKeys {
     bool recording = false;  // F9
     bool keyCard = false;    // F1, which the program ignores (0, 59), so taking it changes nothing it sees
+    bool selectionMark = false;  // F2, which the program ignores too (0, 60)
     bool timeTravel = false;  // F5 to F8 and Pause, which the program ignores (0, 63 to 66)
 };
 

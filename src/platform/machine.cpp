@@ -24,6 +24,7 @@ void resetMachine()
     m.breakPending = false;
     m.shown.pixels.fill(0);
     m.shown.dac.fill(0);
+    m.selected = {};
 }
 
 bool inGraphicsMode(const Machine* m) { return m->mode == graphicsMode; }
@@ -38,6 +39,10 @@ bool shownPictureChanged(const Machine* m)
 {
     return m->shown.dac != m->dac || std::memcmp(m->shown.pixels.data(), m->display.data(), pictureBytes) != 0;
 }
+
+bool coversNothing(PictureRectangle r) { return r.left >= r.right || r.top >= r.bottom; }
+
+void showSelected(PictureRectangle placed) { machine().selected = placed; }
 
 void setVideoMode(std::uint8_t mode)
 {

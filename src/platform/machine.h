@@ -30,6 +30,7 @@ struct Machine {
     TypeAhead typeAhead;
     bool breakPending = false;  // Ctrl-C, Ctrl-Break or the window closed
     ShownPicture shown;
+    PictureRectangle selected;  // as the program last told it (showSelected)
 };
 
 // Constructed on first use, so that the static initialiser that obtains the
@@ -45,6 +46,8 @@ bool inGraphicsMode(const Machine* m);
 void keepShownPicture(Machine* m);
 // Whether display memory or the colour registers differ from what is shown.
 bool shownPictureChanged(const Machine* m);
+
+bool coversNothing(PictureRectangle r);
 
 // Supplied by the backend: the mode has just been set (mode 13h has cleared
 // display memory and loaded the default palette already).

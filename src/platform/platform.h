@@ -55,6 +55,21 @@ std::uint8_t* displayMemory();
 // window puts it on screen for one refresh; the headless backend records it.
 void showFrame();
 
+// A rectangle of the picture: columns left to right - 1 and rows top to
+// bottom - 1, as the scaler places a square; it covers nothing when left >=
+// right or top >= bottom.
+struct PictureRectangle {
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PictureRectangle&) const = default;
+};
+
+// Where the frame about to be shown puts the object the keys act on (covering
+// nothing when it is not drawn), told before each showFrame. The window
+// outlines it over the picture on request (F2), never in display memory:
+// the frames are the same whether it is outlined or not. The headless backend
+// records it with each frame.
+void showSelected(PictureRectangle placed);
+
 // DOS function 0Bh: is a key waiting? Never blocks. Throws ProgramBreak on
 // Ctrl-C or Ctrl-Break.
 bool keyWaiting();

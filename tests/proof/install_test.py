@@ -109,7 +109,7 @@ def desktop_command(root):
     return shlex.split(section["Exec"]), root + section["Path"]
 
 
-def window_shows(command, folder, env, expected, scratch, title="spritedemo"):
+def window_shows(command, folder, env, expected, scratch, title="spritedemo - F1: keys"):
     demo = Demo(command, folder, env, title=title, log_folder=scratch)
     try:
         for names, _ in window_harness.KEYS:

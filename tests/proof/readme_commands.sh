@@ -11,7 +11,8 @@
 # 2. As root, ./run capture writes the README's 7 frames in the folder it
 #    was started in; without --png or --gif it says that it wrote nothing.
 #    ./run pictures makes the two pictures from two of those frames.
-# 3. ./run --help names every key; ./run --bogus is the usage error
+# 3. ./run --help names every key; ./run --version prints the version
+#    alone, with no line about starting the demo; ./run --bogus is the usage error
 #    (status 2); ./run FOLDER with one picture names the missing one.
 # 4. ./run without a display says so in one line, status 1, without the
 #    Wayland driver's unrelated note on XDG_RUNTIME_DIR.
@@ -69,6 +70,10 @@ for key in Alt+Enter F12 F9 Esc Space --keys-file FOLDER; do
     grep -q -- "$key" <<<"$help" || fail "./run --help does not name $key"
 done
 ok "./run --help names Alt+Enter, F12, F9, Esc, Space, --keys-file and FOLDER"
+
+version=$("$project/run" --version 2>"$scratch/err") || fail "./run --version failed"
+if grep -q "Starting" "$scratch/err"; then fail "./run --version says it starts the demo: $(cat "$scratch/err")"; fi
+ok "./run --version prints $version, and says nothing of starting the demo"
 
 status=0
 "$project/run" --bogus >"$scratch/bogus.out" 2>"$scratch/err" || status=$?

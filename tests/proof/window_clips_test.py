@@ -155,7 +155,7 @@ def check_no_gif(program, capture, scratch, folder, env):
             if stand_in:
                 said = "spritedemo - no %s.gif: out of luck" % stem
             else:
-                said = ("spritedemo - recording in %s; no GIF: spritedemo-capture is neither in %s nor in %s"
+                said = ("spritedemo - recording saved in %s; no GIF: spritedemo-capture is neither in %s nor in %s"
                         % (recording, lone, installed))
             until("the title to say %r" % said, lambda: title(demo) == said, timeout=GIF_WAIT)
             demo.keys(["Escape"])

@@ -86,7 +86,7 @@ def check_session(program, capture, folder, env, scratch):
         settle([(["2"], "2"), (["space"], " ")])
         demo.keys(["F9"])
         recording = event("recorded ", 1)
-        until("the title to say where it went", lambda: title(demo) == "spritedemo - recording in " + recording)
+        until("the title to say where it went", lambda: title(demo) == "spritedemo - recording saved in " + recording)
         demo.keys(["Escape"])
         check_ended(demo, "Esc after a recording")
     finally:
@@ -250,7 +250,7 @@ def check_hostile_user_dirs(program, capture, scratch, folder, env):
                           lambda: title(demo).startswith("spritedemo - screenshot in " + home + "/spritedemo-"))
             demo.keys(["F9", "1", "F9"])
             bounded_until(demo, "F9 with user-dirs.dirs %s" % kind,
-                          lambda: title(demo).startswith("spritedemo - recording in " + home + "/spritedemo-"))
+                          lambda: title(demo).startswith("spritedemo - recording saved in " + home + "/spritedemo-"))
             demo.keys(["Escape"])
             status = demo.wait_end()
         finally:
@@ -410,7 +410,7 @@ def recording_kept(program, capture, scratch, folder, env, how, pictures, limit,
             if ending == "F9":
                 demo.keys(["F9"])
                 until("the title to say the recording %s was written" % how,
-                      lambda: title(demo).startswith("spritedemo - recording in " + pictures + "/spritedemo-"))
+                      lambda: title(demo).startswith("spritedemo - recording saved in " + pictures + "/spritedemo-"))
             demo.keys(["Escape"])
             check_ended(demo, "Esc after a recording %s, written at %s" % (how, ending))
         finally:

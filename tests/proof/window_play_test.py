@@ -12,16 +12,20 @@ window draws over the picture:
   standard input ("-") too; a file that cannot be played, a FIFO among them,
   is one line and status 2, and no window opens; a name with a line end and
   a terminal's title sequence in it is written out in that line.
-- F12 saves exactly the capture tool's PNG of the frame while "Screenshot
-  saved" shows over it for about two seconds, and the frame log never sees
-  it; F9 puts a red mark up while it records; F1 shows the card of the keys
-  and hides it again. The window, read back, shows each; the picture under
-  them is untouched and comes back whole when they go.
+- As the window opens, "F1: keys" stands at the foot for a few seconds and
+  the title names F1. F12 saves exactly the capture tool's PNG of the frame
+  while "Screenshot saved" shows over it for about two seconds, and the
+  frame log never sees it; F9 puts a red mark up while it records; F1 shows
+  the card of the keys and hides it again; F2 outlines the selected object
+  and follows it to the next, and F2 again takes the outline away. The
+  window, read back, shows each; the picture under them is untouched and
+  comes back whole when they go.
 
 Exits 0 when all holds, 1 when something does not, 77 when Xvfb, xdotool
 or ImageMagick's import are missing.
 """
 import os
+import shutil
 import sys
 import time
 
@@ -149,6 +153,19 @@ def check_notices(program, capture, scratch, folder, env):
     window_harness.forget_window(env)
     demo = Demo(program, folder, env)
     try:
+        # As it opens: "F1: keys" at the foot, a few seconds, and in the title.
+        first = Image.open(capture_frames(capture, folder, scratch, "first", keys="")[-1]).convert("RGB")
+        points = differing(window_shot(demo, scratch), first)
+        if not points or any(y < 960 - 80 or x > 640 for x, y, _ in points) \
+                or not any(colour == (255, 255, 255) for _, _, colour in points):
+            raise Failure("as the window opens, no white notice at the foot of its left half: %s" % points[:5])
+        began = time.monotonic()
+        window_harness.shows(demo, first, (1280, 960), scratch)
+        if title(demo) != "spritedemo - F1: keys":
+            raise Failure("the title of a window with nothing else to say is %r" % title(demo))
+        print("ok: as the window opens, a notice at the foot (\"F1: keys\"), gone %.1f s after it was seen, "
+              "and the title names F1" % (time.monotonic() - began))
+
         expected_png = typed(demo, capture, folder, scratch, ["3", "t"], "3t")
         expected = Image.open(expected_png).convert("RGB")
         window_harness.shows(demo, expected, (1280, 960), scratch)
@@ -187,10 +204,53 @@ def check_notices(program, capture, scratch, folder, env):
         window_harness.shows(demo, expected, (1280, 960), scratch)
         typed(demo, capture, folder, scratch, ["1"], "3t1")
         print("ok: F1 shows the card of the keys over the picture and hides it again; the program never sees F1")
+
+        check_selection_mark(demo, capture, folder, scratch, pictures)
         demo.keys(["Escape"])
         check_ended(demo, "Esc after the notices")
     finally:
         demo.stop()
+
+
+MARK_YELLOW = (255, 224, 96)
+
+
+def marked(demo, scratch, expected):
+    """The window's points in F2's yellow where the frame has none of it."""
+    return [(x, y) for x, y, colour in differing(window_shot(demo, scratch), expected) if colour == MARK_YELLOW]
+
+
+def check_selection_mark(demo, capture, folder, scratch, pictures):
+    """F2 outlines the selected object (object 0, at the left, after 3t1),
+    follows the selection to object 1 (at the right), stays out of the
+    frame log and of F12's screenshot, and F2 again takes it away."""
+    expected_png = os.path.join(scratch, "after-3t1.png")
+    shutil.copyfile(capture_frames(capture, folder, scratch, "mark-0", keys="3t1")[-1], expected_png)
+    expected = Image.open(expected_png).convert("RGB")
+    demo.keys(["F2"])
+    points = until("the outline of object 0", lambda: marked(demo, scratch, expected), timeout=10)
+    if any(x >= 640 for x, _ in points):
+        raise Failure("object 0, at the left of the picture, is outlined at %s" % (max(points),))
+    if demo.frames_shown()[-1] != frame_hash(expected_png):
+        raise Failure("the frame log saw the outline")
+    before = set(os.listdir(pictures))
+    demo.keys(["F12"])
+    shot = until("a screenshot with the outline up", lambda: set(os.listdir(pictures)) - before)
+    with open(os.path.join(pictures, shot.pop()), "rb") as got, open(expected_png, "rb") as want:
+        if got.read() != want.read():
+            raise Failure("with the outline up, the screenshot is not the capture tool's PNG of the frame")
+
+    next_png = typed(demo, capture, folder, scratch, ["space"], "3t1 ")
+    after = Image.open(next_png).convert("RGB")
+    points = until("the outline of object 1", lambda: [p for p in marked(demo, scratch, after) if p[0] >= 640],
+                   timeout=10)
+    left_behind = [p for p in marked(demo, scratch, after) if p[0] < 640]
+    if left_behind:
+        raise Failure("after Space the outline is still at the left too: %s" % (left_behind[:3],))
+    demo.keys(["F2"])
+    window_harness.shows(demo, after, (1280, 960), scratch)
+    print("ok: F2 outlines the selected object over the picture, the outline follows Space to the next one, "
+          "it is in neither the frame log nor F12's screenshot, and F2 again takes it away")
 
 
 def check_recorded_session(program, capture, scratch, folder, env):

@@ -119,7 +119,7 @@ class Demo:
     """One spritedemo process in a folder with the pictures, its window found
     by its title; stderr.txt in log_folder (default: that folder)."""
 
-    def __init__(self, program, folder, env, title="spritedemo", log_folder=None, preexec_fn=None,
+    def __init__(self, program, folder, env, title="spritedemo - F1: keys", log_folder=None, preexec_fn=None,
                  window_manager=False, log_through_pipe=False, stdin=None):
         self.env = env
         # xdotool matches a POSIX extended regular expression.

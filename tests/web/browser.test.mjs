@@ -615,10 +615,27 @@ function distance(a, b) {
     return Math.hypot(across, down);
 }
 
+// Each button named at least 44 x 44, its words inside it, in letters no
+// smaller than those of the button `like`.
+async function assertRoomyLike(page, names, like, what) {
+    const fontOf = (locator) => locator.evaluate((button) => parseFloat(getComputedStyle(button).fontSize));
+    const wanted = await fontOf(control(page, like));
+    for (const name of names) {
+        const button = control(page, name);
+        const box = await button.boundingBox();
+        assert.ok(box && box.width >= 44 && box.height >= 44, `${what}: "${name}" is ${JSON.stringify(box)}`);
+        const fits = await button.evaluate((b) => b.scrollWidth <= b.clientWidth && b.scrollHeight <= b.clientHeight);
+        assert.ok(fits, `${what}: the words of "${name}" do not fit in it`);
+        const font = await fontOf(button);
+        assert.ok(font >= wanted, `${what}: "${name}" is in ${font} px letters, "${like}" in ${wanted} px`);
+    }
+}
+
 test('on a phone the end is apart from the keys and asks; on its side the whole page fits and stays put', async () => {
     for (const [name, viewport] of [['upright', phones.portrait], ['on its side', phones.landscape]]) {
         const { context, page } = await newPhonePage(viewport);
         await openPage(page);
+        assert.notEqual(await page.locator('#notice').textContent(), 'F1: keys', `${name}: F1 named where fingers play`);
         const end = await control(page, 'end the demo').boundingBox();
         assert.ok(end && end.width >= 44 && end.height >= 44, `${name}: the end button is ${JSON.stringify(end)}`);
         for (const key of ['select the next object', 'full screen', 'move farther', 'move nearer', 'next sprite']) {
@@ -638,6 +655,12 @@ test('on a phone the end is apart from the keys and asks; on its side the whole 
                 assert.ok(box && box.y >= 0 && box.y + box.height <= viewport.height + 0.5 &&
                     box.x >= 0 && box.x + box.width <= viewport.width + 0.5, `${name}: ${what} is at ${JSON.stringify(box)}`);
             }
+            // Record (either way it reads) and Open as large as the other tools, their words within them.
+            await assertRoomyLike(page, ['Record', 'Open a recording…'], 'Save a screenshot', name);
+            await control(page, 'Record').tap();
+            await assertRoomyLike(page, ['Stop recording'], 'Save a screenshot', `${name}, recording`);
+            await Promise.all([page.waitForEvent('download'), control(page, 'Stop recording').tap()]);
+
             const keys = await tap(page, [['move up', '5'], ['move farther', '3'], ['select the next object', ' ']]);
             await control(page, 'Save a screenshot').tap();
             assert.equal(await page.evaluate(() => window.scrollY), 0, `${name}: the taps scrolled the page`);
@@ -1055,7 +1078,12 @@ test('a recording made in the page plays in the capture tool, through its link a
 
 test('notices stand over the picture, never in it; F1 shows and hides the card of the keys', async () => {
     const { context, page } = await newWatchedPage();
-    await openPage(page);
+    // As it starts, where a keyboard plays: how to find every key, for a few seconds.
+    await page.goto(pageAddress);
+    await page.waitForFunction(() => document.body.dataset.state === 'running' &&
+        document.getElementById('notice').textContent === 'F1: keys' && !document.getElementById('notice').hidden,
+    null, settle);
+    await waitUntilIdle(page);
     await type(page, [['3', '3']]);
     const shown = await canvasPixels(page);
     const typed = await typedSoFar(page);

@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Keypad, KeyTranslationTest, testing::Values(
     translationName);
 
 // What the window does with a few of them, through the rules: its own keys
-// (F9 records here, F1 shows the key card) and the keystrokes a press and its text give.
+// (F9 records here, F1 shows the key card, F2 outlines the selected object)
+// and the keystrokes a press and its text give.
 TEST(KeyEventTest, TheWindowTakesItsOwnKeys)
 {
     struct Case {
@@ -149,6 +150,7 @@ TEST(KeyEventTest, TheWindowTakesItsOwnKeys)
     };
     for (const Case& c : {Case{keyDown(SDL_SCANCODE_F9, SDLK_F9), KeyAction::toggleRecording},
                           Case{keyDown(SDL_SCANCODE_F1, SDLK_F1), KeyAction::toggleKeyCard},
+                          Case{keyDown(SDL_SCANCODE_F2, SDLK_F2), KeyAction::toggleSelectionMark},
                           Case{keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), KeyAction::toggleFullScreen},
                           Case{keyDown(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN), KeyAction::screenshot},
                           Case{keyDown(SDL_SCANCODE_C, 0x0441, KMOD_LCTRL), KeyAction::programBreak}}) {

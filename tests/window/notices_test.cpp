@@ -1,6 +1,7 @@
 // What the window draws over the picture, read back from SDL's software
 // renderer: each notice where it belongs, its text exactly the font's
 // pixels, and the picture around it untouched.
+#include "platform/machine.h"
 #include "platform/pixel_font.h"
 #include "platform/window/key_card.h"
 #include "platform/window/notices.h"
@@ -139,9 +140,64 @@ TEST(WindowNotices, TheKeyCardShowsEveryKey)
     }
     std::string every;
     for (const window::KeyCardLine& line : window::keyCardLines()) every += std::string(line.keys) + "|";
-    for (const char* key : {"1 / 2", "3 / 4", "5 / 6", "t|", "Space", "Esc", "Ctrl-C", "Alt+Enter", "F12", "F9", "F1"}) {
+    for (const char* key : {"1 / 2", "3 / 4", "5 / 6", "t|", "Space", "Esc", "Ctrl-C", "Alt+Enter", "F12", "F9", "F1", "F2"}) {
         EXPECT_NE(every.find(key), std::string::npos) << key;
     }
+}
+
+bool isYellow(std::uint32_t pixel) { return pixel == 0xFFFFE060; }
+bool isBlack(std::uint32_t pixel) { return pixel == 0xFF000000; }
+
+// F2's outline: a yellow frame just outside the square where the magnified
+// picture has it, a black one outside that, the square itself untouched.
+TEST(WindowNotices, TheSelectedObjectIsFramedWhereThePictureHasIt)
+{
+    const Size output{1280, 960};
+    const int scale = window::fontScale(output);  // 3
+    // The picture fills the output, 4 pixels across and 4.8 down a pixel of
+    // it: columns 100 to 163 are 400 to 655, rows 50 to 113 are 240 to 546.
+    const int left = 400, right = 656, top = 240, bottom = 547;
+    std::vector<std::uint32_t> pixels = drawn(output, {.selected = {100, 50, 164, 114}});
+    auto ringArea = [&](int out) {
+        return static_cast<std::size_t>(right - left + 2 * out) * static_cast<std::size_t>(bottom - top + 2 * out);
+    };
+    Box yellow = where(pixels, output, isYellow);
+    Box black = where(pixels, output, isBlack);
+    Box all = where(pixels, output, changed);
+    EXPECT_EQ(yellow.left, left - scale);
+    EXPECT_EQ(yellow.right, right - 1 + scale);
+    EXPECT_EQ(yellow.top, top - scale);
+    EXPECT_EQ(yellow.bottom, bottom - 1 + scale);
+    EXPECT_EQ(yellow.count, ringArea(scale) - ringArea(0));
+    EXPECT_EQ(black.count, ringArea(2 * scale) - ringArea(scale));
+    EXPECT_EQ(all.count, yellow.count + black.count);
+    EXPECT_EQ(all.left, left - 2 * scale);
+    EXPECT_EQ(all.bottom, bottom - 1 + 2 * scale);
+}
+
+// Beside a picture that does not fill the output the frame stops at the
+// picture's edge; a square that covers nothing (an object out of sight) has
+// none; and without F2 the overlay takes no square at all.
+TEST(WindowNotices, TheFrameKeepsToThePictureAndToF2)
+{
+    const Size output{1600, 960};  // the picture in 160 to 1439, black bars beside it
+    std::vector<std::uint32_t> pixels = drawn(output, {.selected = {1, 1, 319, 184}});
+    Box all = where(pixels, output, changed);
+    EXPECT_GT(all.count, 0u);
+    EXPECT_EQ(all.left, 160);
+    EXPECT_EQ(all.right, 1439);
+    EXPECT_EQ(all.top, 0);
+
+    using platform::PictureRectangle;
+    for (PictureRectangle nothing : {PictureRectangle{5, 5, 5, 50}, PictureRectangle{5, 50, 60, 50}, PictureRectangle{60, 5, 5, 50}}) {
+        EXPECT_EQ(where(drawn(output, {.selected = nothing}), output, changed).count, 0u) << nothing.left;
+    }
+
+    window::Notices notices;
+    const platform::PictureRectangle placed{10, 20, 30, 40};
+    EXPECT_TRUE(platform::coversNothing(window::overlayOf(notices, "", false, placed).selected));
+    notices.selectionMark = true;
+    EXPECT_EQ(window::overlayOf(notices, "", false, placed).selected, placed);
 }
 
 TEST(WindowNotices, ATimedNoticeRunsOutOnce)

@@ -2,8 +2,10 @@
 // notices over the picture and the lines of a window that cannot open show
 // what comes from outside printable.
 #include "platform/problem_line.h"
+#include "platform/session.h"
 #include "platform/window/display_check.h"
 #include "platform/window/notices.h"
+#include "platform/window/playback.h"
 #include "platform/window/title.h"
 #include "support/hostile_names.h"
 
@@ -20,6 +22,42 @@ TEST(WindowTitle, NamesTheProblemsInTurn)
                                    "\"obj16bg.pcx\" cannot be read: Is a directory"}),
               "spritedemo - \"obj16.pcx\" ends before its palette is complete; "
               "\"obj16bg.pcx\" cannot be read: Is a directory");
+}
+
+// The title names F1 only while it has nothing else to say.
+TEST(WindowTitle, NamesF1WhileItSaysNothingElse)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> problems;
+        bool recording;
+        std::string note;
+        platform::PlaybackState playback;
+        bool paused;
+        const char* title;
+    };
+    using platform::PlaybackState;
+    const Case cases[] = {
+        {"nothing", {}, false, "", PlaybackState::none, false, "spritedemo - F1: keys"},
+        {"a problem", {"\"obj16.pcx\" cannot be opened"}, false, "", PlaybackState::none, false,
+         "spritedemo - \"obj16.pcx\" cannot be opened"},
+        {"recording", {}, true, "", PlaybackState::none, false, "spritedemo - recording"},
+        {"a note", {}, false, "recording saved in /h/a.keys", PlaybackState::none, false,
+         "spritedemo - recording saved in /h/a.keys"},
+        {"playing", {}, false, "", PlaybackState::playing, false, "spritedemo - playing a.keys"},
+        {"played out", {}, false, "", PlaybackState::playedOut, false, "spritedemo - a.keys played, live"},
+        {"stopped by Esc", {}, false, "", PlaybackState::stopped, false, "spritedemo - F1: keys"},
+        {"paused", {}, false, "", PlaybackState::none, true, "spritedemo - paused at frame 0"},
+    };
+    for (const Case& c : cases) {
+        platform::Session session;
+        session.playbackState = c.playback;
+        session.playbackName = "a.keys";
+        session.paused = c.paused;
+        std::string shown = window::withKeysHint(
+            window::titleWithPlayback(window::windowTitle(c.problems, c.recording, c.note), session));
+        EXPECT_EQ(shown, c.title) << c.what;
+    }
 }
 
 class WindowWords : public testing::TestWithParam<HostileName> {};

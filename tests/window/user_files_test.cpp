@@ -442,7 +442,7 @@ TEST_F(Clips, GifIsMadeBesideTheRecordingUnderItsName)
 {
     window::CaptureTool tool = standIn("cp \"$2\" \"$4\"\n");
     window::FileReport started = window::startClip(&clips, keys, tool);
-    EXPECT_EQ(started.note, "recording in " + keys.string() + "; making its GIF");
+    EXPECT_EQ(started.note, "recording saved in " + keys.string() + "; making its GIF");
     EXPECT_EQ(started.notice, "Recording saved: spritedemo-20250101-120000.keys; making its GIF");
     EXPECT_FALSE(started.failed);
     EXPECT_EQ(clips.making.size(), 1u);
@@ -485,7 +485,7 @@ TEST_F(Clips, GifNotMadeSaysWhyInTheToolsLastLine)
 
 TEST_F(Clips, GifNotBegunSaysWhyAndTheRecordingStays)
 {
-    const std::string saved = "recording in " + keys.string() + "; no GIF: ";
+    const std::string saved = "recording saved in " + keys.string() + "; no GIF: ";
     window::CaptureTool tool = standIn("cp \"$2\" \"$4\"\n");
     window::FileReport none = window::startClip(&clips, keys, {{}, "spritedemo-capture is not in /nowhere"});
     EXPECT_EQ(none.note, saved + "spritedemo-capture is not in /nowhere");
@@ -569,8 +569,9 @@ TEST_F(UserFolders, RecordingNotWrittenIsKeptUntilF9WritesIt)
     EXPECT_FALSE(recording.unwritten);
     EXPECT_FALSE(platform::session().recorder.recording);
     EXPECT_FALSE(written.failed);
-    ASSERT_TRUE(written.note.starts_with("recording in ")) << written.note;
-    fs::path file = written.note.substr(13);
+    const std::string saved = "recording saved in ";
+    ASSERT_TRUE(written.note.starts_with(saved)) << written.note;
+    fs::path file = written.note.substr(saved.size());
     EXPECT_EQ(fileText(file), script);
     EXPECT_EQ(written.notice, "Recording saved: " + file.filename().string());
     EXPECT_EQ(std::distance(fs::directory_iterator(gone), fs::directory_iterator()), 1);

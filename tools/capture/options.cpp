@@ -14,7 +14,9 @@ namespace capture {
 const char* const usageText =
     "usage: spritedemo-capture [--keys TEXT | --keys-file FILE] [--idle N] [--png DIR] [--gif FILE] [--scale K|WxH]\n"
     "                          [--threads N] [--many-frames]\n"
-    "Runs the demo in the current folder without a display and records every frame it shows.\n"
+    "Runs the demo without a display and records every frame it shows. The pictures come from\n"
+    "the current folder when it holds both obj16.pcx and obj16bg.pcx, otherwise from the\n"
+    "installed ones; the files it writes go where the options say, from the current folder.\n"
     "  --keys TEXT  keys typed ahead, one character each; \\e is Esc, \\xHH any byte,\n"
     "               \\\\ a backslash, \\pN; makes the next N polls find no key,\n"
     "               \\s marks where a recording starts (after the keys that rebuild its scene)\n"

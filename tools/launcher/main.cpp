@@ -51,7 +51,8 @@ const char* const helpText =
 // After the keys.
 const char* const helpAfterKeys =
     "Notices over the picture say what F12 and F9 saved, that F9 records and\n"
-    "what plays; they are never in a screenshot.\n"
+    "what plays, and F2 outlines the selected object; they are never in a\n"
+    "screenshot.\n"
     "Gamepads (any number, plugged in while it runs), as the keys:\n"
     "  D-pad or left stick right / left / up / down   1 / 2 / 5 / 6\n"
     "  left / right shoulder or trigger               3 / 4\n"

@@ -162,6 +162,7 @@ void presentFrame(Machine* m)
     headless::ShownFrame frame;
     std::memcpy(frame.pixels.data(), m->display.data(), frame.pixels.size());
     frame.palette = m->dac;
+    frame.selected = m->selected;
     if (s.session.onFrame) s.session.onFrame(frame);
     if (s.session.keep == headless::KeepFrames::all) {
         s.frames.push_back(frame);

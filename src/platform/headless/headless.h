@@ -25,6 +25,7 @@ namespace headless {
 struct ShownFrame {
     std::array<std::uint8_t, platform::pictureBytes> pixels;
     platform::Palette palette;  // the colour registers, 6-bit
+    platform::PictureRectangle selected;  // where the program said the selected object stands
 };
 
 enum class KeepFrames { all, last, none };

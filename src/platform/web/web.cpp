@@ -202,6 +202,8 @@ bool applyPageKey(Machine* m, const PageKey* key)
     case KeyAction::toggleKeyCard:
         toggleKeyCard();
         break;
+    case KeyAction::toggleSelectionMark:
+        break;  // not the page's key (pageOwnKeys): F2 reaches the program, which ignores it
     case KeyAction::held:
         break;
     case KeyAction::togglePause:

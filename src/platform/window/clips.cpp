@@ -80,7 +80,7 @@ CaptureTool captureTool()
 
 FileReport startClip(Clips* clips, const fs::path& keys, const CaptureTool& capture)
 {
-    const std::string saved = "recording in " + keys.string();
+    const std::string saved = "recording saved in " + keys.string();
     auto noGif = [&saved](const std::string& why) {
         std::string note = saved + "; no GIF: " + why;
         return FileReport{note, note, true};

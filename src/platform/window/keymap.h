@@ -12,9 +12,11 @@
 
 namespace window {
 
-// The window records (F9) and shows its key card (F1) as well as taking
-// Alt+Enter, F12 and Print Screen.
-inline constexpr platform::OwnKeys windowOwnKeys{.recording = true, .keyCard = true, .timeTravel = true};
+// The window records (F9), shows its key card (F1), outlines the selected
+// object (F2) and travels in time (F5 to F8) as well as taking Alt+Enter,
+// F12 and Print Screen.
+inline constexpr platform::OwnKeys windowOwnKeys{.recording = true, .keyCard = true, .selectionMark = true,
+                                                 .timeTravel = true};
 
 // What an SDL_KEYDOWN or SDL_TEXTINPUT event is as a key; any other event
 // is no key at all (a KeyPress that means nothing).

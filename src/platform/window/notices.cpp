@@ -1,5 +1,6 @@
 #include "platform/window/notices.h"
 
+#include "platform/machine.h"
 #include "platform/pixel_font.h"
 #include "platform/problem_line.h"
 #include "platform/window/key_card.h"
@@ -15,6 +16,7 @@ constexpr int padding = 3;  // font pixels of panel around a notice's text
 constexpr int edge = 4;     // font pixels between a notice and the window's edge
 constexpr SDL_Color white{255, 255, 255, 255};
 constexpr SDL_Color recordingRed{224, 32, 32, 255};
+constexpr SDL_Color markYellow{255, 224, 96, 255};
 
 void fillPanel(SDL_Renderer* renderer, SDL_Rect panel)
 {
@@ -30,7 +32,43 @@ SDL_Rect panelAround(std::string_view text, int x, int y, int scale)
             (platform::glyphHeight + 2 * padding) * scale};
 }
 
+void fillFrame(SDL_Renderer* renderer, Rectangle inner, int thickness, SDL_Color colour)
+{
+    const int outerWidth = inner.width + 2 * thickness;
+    const SDL_Rect sides[] = {
+        {inner.x - thickness, inner.y - thickness, outerWidth, thickness},
+        {inner.x - thickness, inner.y + inner.height, outerWidth, thickness},
+        {inner.x - thickness, inner.y, thickness, inner.height},
+        {inner.x + inner.width, inner.y, thickness, inner.height},
+    };
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRects(renderer, sides, 4);
+}
+
+// A yellow frame just outside the square, and a black one outside that, so
+// that it shows on a light picture as on a dark one; within the picture,
+// never in the bars beside it, and never over the square itself.
+void drawSelectionMark(SDL_Renderer* renderer, Size output, platform::PictureRectangle placed, int scale)
+{
+    const Rectangle shown = letterbox(output);
+    const Rectangle square = inOutput(shown, placed);
+    const SDL_Rect picture{shown.x, shown.y, shown.width, shown.height};
+    SDL_RenderSetClipRect(renderer, &picture);
+    fillFrame(renderer, {square.x - scale, square.y - scale, square.width + 2 * scale, square.height + 2 * scale},
+              scale, {0, 0, 0, 255});
+    fillFrame(renderer, square, scale, markYellow);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
 }  // namespace
+
+Rectangle inOutput(Rectangle shown, platform::PictureRectangle placed)
+{
+    auto across = [&](int x) { return shown.x + x * shown.width / platform::pictureWidth; };
+    auto down = [&](int y) { return shown.y + y * shown.height / platform::pictureHeight; };
+    return {across(placed.left), down(placed.top), across(placed.right) - across(placed.left),
+            down(placed.bottom) - down(placed.top)};
+}
 
 void showNotice(Notices* notices, std::string text, Clock::duration shownFor, Clock::time_point now)
 {
@@ -45,9 +83,11 @@ bool noticeRunOut(Notices* notices, Clock::time_point now)
     return true;
 }
 
-Overlay overlayOf(const Notices& notices, std::string_view playing, bool recording)
+Overlay overlayOf(const Notices& notices, std::string_view playing, bool recording,
+                  platform::PictureRectangle selected)
 {
-    return {notices.timed, playing, recording, notices.keyCard};
+    const platform::PictureRectangle outlined = notices.selectionMark ? selected : platform::PictureRectangle{};
+    return {notices.timed, playing, recording, notices.keyCard, outlined};
 }
 
 int fontScale(Size output) { return std::max(1, std::min(output.width / 400, output.height / 300)); }
@@ -83,6 +123,7 @@ void drawOverlay(SDL_Renderer* renderer, Size output, const Overlay& overlay)
 {
     const int scale = fontScale(output);
     const int inset = (edge + padding) * scale;
+    if (!platform::coversNothing(overlay.selected)) drawSelectionMark(renderer, output, overlay.selected, scale);
     if (!overlay.playing.empty()) drawTextPanel(renderer, overlay.playing, inset, inset, scale);
     if (overlay.recording) {
         // A red dot and "REC", at the top right.

@@ -35,7 +35,7 @@ FileReport reportOf(const WrittenFile& file, Clips* clips)
         return {note, note, true};
     }
     if (clips) return startClip(clips, file.path, captureTool());
-    return {"recording in " + file.path.string(), "Recording saved: " + file.path.filename().string(), false};
+    return {"recording saved in " + file.path.string(), "Recording saved: " + file.path.filename().string(), false};
 }
 
 FileReport toggle(SessionRecording* recording, Clips* clips)

@@ -20,8 +20,8 @@ struct SessionRecording {
 };
 
 // F9: starts a recording, or ends one and writes it; with a recording that
-// could not be written, tries again to write it. "recording in PATH" for the
-// title and "Recording saved: NAME" over the picture; when it is not
+// could not be written, tries again to write it. "recording saved in PATH"
+// for the title and "Recording saved: NAME" over the picture; when it is not
 // written, "recording kept, not written: WHY; F9 tries again" for both;
 // neither when a recording starts.
 FileReport toggleRecording(SessionRecording* recording);

@@ -24,4 +24,10 @@ std::string windowTitle(const std::vector<std::string>& problems, bool recording
     return title;
 }
 
+std::string withKeysHint(std::string title)
+{
+    if (title == windowTitle({})) title += " - F1: keys";
+    return title;
+}
+
 }  // namespace window

@@ -16,4 +16,8 @@ std::string windowTitle(const std::vector<std::string>& problems);
 // last (where a screenshot went): "spritedemo - recording - NOTE".
 std::string windowTitle(const std::vector<std::string>& problems, bool recording, const std::string& note);
 
+// The whole title as the window shows it: one that has nothing to say but the
+// program's name names F1, the card of every key ("spritedemo - F1: keys").
+std::string withKeysHint(std::string title);
+
 }  // namespace window

@@ -56,6 +56,7 @@ struct State {
     std::vector<std::string> problems;  // reported so far, for the title
     UserFiles files;                     // screenshots, recordings, the window's place
     Notices notices;                     // over the picture, never in it
+    platform::PictureRectangle markShown;  // the selected object as last outlined
     bool openingAtFrame = false;         // --at: the playback is played to its frame
 };
 
@@ -164,13 +165,18 @@ void destroyTextures(State* s) { destroyPresentTextures(&s->textures); }
 
 void toggleFullScreen(State* s);
 
+std::string shownTitle(const State* s)
+{
+    return withKeysHint(titleWithPlayback(sessionTitle(s->problems, s->files), platform::session()));
+}
+
 void openWindow(State* s)
 {
     Size size{1280, 960};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = defaultWindowSize({usable.w, usable.h});
     WindowPlace place = rememberedPlace(&s->files, size);
-    s->window = SDL_CreateWindow(titleWithPlayback(sessionTitle(s->problems, s->files), platform::session()).c_str(), place.x, place.y, place.width, place.height,
+    s->window = SDL_CreateWindow(shownTitle(s).c_str(), place.x, place.y, place.width, place.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s->window) sdlFailed();
 
@@ -197,6 +203,7 @@ void openWindow(State* s)
     createTextures(s);
     SDL_StartTextInput();
     if (place.fullScreen) toggleFullScreen(s);
+    showNotice(&s->notices, std::string(startNotice), startNoticeTime, Clock::now());
 }
 
 // A window resized past what the renderer can draw into (some drivers crash
@@ -226,7 +233,9 @@ void show(State* s, Machine* m)
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
     SDL_RenderClear(s->renderer);
     if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
-    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(platform::session()), platform::session().recorder.recording));
+    s->markShown = m->selected;
+    const platform::Session& session = platform::session();
+    drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(session), session.recorder.recording, m->selected));
     SDL_RenderPresent(s->renderer);
 }
 
@@ -295,6 +304,10 @@ void actOnKey(State* s, Machine* m, const platform::KeyMeaning* keys)
         s->notices.keyCard = !s->notices.keyCard;
         s->redrawWanted = true;
         break;
+    case KeyAction::toggleSelectionMark:
+        s->notices.selectionMark = !s->notices.selectionMark;
+        s->redrawWanted = true;
+        break;
     case KeyAction::togglePause:
     case KeyAction::stepForward:
     case KeyAction::stepBack:
@@ -359,7 +372,7 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
 
 void updateTitle(State* s)
 {
-    if (s->window) SDL_SetWindowTitle(s->window, titleWithPlayback(sessionTitle(s->problems, s->files), platform::session()).c_str());
+    if (s->window) SDL_SetWindowTitle(s->window, shownTitle(s).c_str());
 }
 
 void handleWaitingEvents(State* s, Machine* m)
@@ -372,7 +385,13 @@ void handleWaitingEvents(State* s, Machine* m)
     for (const FileReport& made : finishedClips(&s->files.clips)) tellOfFile(s, made);
 }
 
-bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted || platform::shownPictureChanged(m); }
+// The outline follows the selected object even where the picture stays the
+// same (Space from one object out of sight to another).
+bool pictureChanged(const State* s, const Machine* m)
+{
+    bool markMoved = s->notices.selectionMark && s->markShown != m->selected;
+    return s->redrawWanted || platform::shownPictureChanged(m) || markMoved;
+}
 
 // Whether the window is up with mode 13h in it.
 bool showing(const State* s, const Machine* m) { return platform::inGraphicsMode(m) && s->window; }
