@@ -3,12 +3,15 @@
 // read back exactly, pixel for pixel, against the last frame that
 // spritedemo-capture writes for the same keys; sessions recorded in the page
 // and played in it, frame for frame against the capture tool, a recording
-// under way offered as the demo ends or the page starts again, and sessions
-// recorded in the window played in the page and the other way round (under
-// Xvfb, by tests/proof/window_session.py); the page's layout at phone and
-// desktop sizes, with a screenshot of each.
+// under way offered as the demo ends or the page starts again, its GIF made
+// in the page against the capture tool's GIF of it, and sessions recorded in
+// the window played in the page and the other way round (under Xvfb, by
+// tests/proof/window_session.py); the page as one file, opened from disk and
+// served; the page's layout at phone and desktop sizes, with a screenshot of
+// each.
 //
-//   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data)
+//   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data,
+//                       and spritedemo-page.html, the page as one file)
 //   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture, spritedemo (the
 //                            window) and pictures/
 //   SPRITEDEMO_SCREENSHOTS   where the screenshots go (build/web-screenshots)

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         Animation{"still frames add their time, a palette of its own and back",
                   {codedFrame(), codedFrame(), codedFrame(), codedFrame(1), with(codedFrame(1), 5, 9, 0), codedFrame(),
                    codedFrame(), with(codedFrame(2), 319, 0, 0)}},
-        // Every index taken by the change: no transparent one is free.
+        // A change in all 256 indices at once.
         Animation{"a change in every index", {codedFrame(), everyIndexChanged(), codedFrame()}},
         Animation{"black, then one pixel", {{std::vector<std::uint8_t>(platform::pictureBytes), registersOf(3)},
                                             with({std::vector<std::uint8_t>(platform::pictureBytes), registersOf(3)}, 160, 100, 255)}}),

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <utility>
 
 namespace web {
@@ -43,14 +42,13 @@ void putHeader(std::vector<std::uint8_t>* out, const Palette* globalTable)
     out->insert(out->end(), std::begin(loopForEver), std::end(loopForEver));
 }
 
-// How long the image stays, and the index that leaves what is under it; the
-// image is kept under the next one.
-void putControl(std::vector<std::uint8_t>* out, std::uint64_t hundredths, std::optional<std::uint8_t> transparent)
+// How long the image stays; it is kept under the next one.
+void putControl(std::vector<std::uint8_t>* out, std::uint64_t hundredths)
 {
     constexpr std::uint8_t keepUnder = 1 << 2;
-    out->insert(out->end(), {0x21, 0xF9, 4, static_cast<std::uint8_t>(keepUnder | (transparent ? 1 : 0))});
+    out->insert(out->end(), {0x21, 0xF9, 4, keepUnder});
     putWord(out, static_cast<std::size_t>(hundredths));
-    out->insert(out->end(), {transparent.value_or(0), 0});
+    out->insert(out->end(), {0, 0});
 }
 
 struct Area {
@@ -95,11 +93,13 @@ void putCode(CodeWriter* writer, unsigned code, unsigned codeWidth)
     for (; writer->count >= 8; writer->count -= 8, writer->bits >>= 8) putByte(writer, writer->bits & 0xFF);
 }
 
-// The pixels as GIF's LZW codes of 8-bit pixels: clear 256, end 257, the
-// strings from 258. The codes widen, and the table starts again once it
-// holds 4,095, where giflib's encoder and decoder do. A slot of `strings`
-// holds a string's prefix code and last pixel over its own code, 0 free.
-void putPixels(std::vector<std::uint8_t>* out, std::vector<std::uint32_t>* strings, const std::vector<std::uint8_t>& pixels)
+// The area of `pixels` as GIF's LZW codes of 8-bit pixels: clear 256, end
+// 257, the strings from 258. The codes widen, and the table starts again
+// once it holds 4,095, where giflib's encoder and decoder do. A slot of
+// `strings` holds a string's prefix code and last pixel over its own code,
+// 0 when free.
+void putPixels(std::vector<std::uint8_t>* out, std::vector<std::uint32_t>* strings, const std::uint8_t* pixels,
+               const Area& area)
 {
     constexpr unsigned clearCode = 256, endCode = 257, firstString = 258, tableFull = 4095;
     constexpr std::size_t slots = 8192;  // twice the most strings
@@ -116,27 +116,34 @@ void putPixels(std::vector<std::uint8_t>* out, std::vector<std::uint32_t>* strin
         putCode(&writer, code, codeWidth);
         if (next >= (1U << codeWidth) && codeWidth < 12) ++codeWidth;
     };
-    unsigned string = pixels[0];
-    for (std::size_t i = 1; i < pixels.size(); ++i) {
-        const std::uint32_t key = string << 8 | pixels[i];
-        std::size_t slot = (key * 2654435761U) >> 19;
-        while ((*strings)[slot] != 0 && (*strings)[slot] >> 12 != key) slot = (slot + 1) & (slots - 1);
-        if ((*strings)[slot] != 0) {
-            string = (*strings)[slot] & 0xFFF;
-            continue;
+    int string = -1;  // none before the first pixel
+    for (std::size_t y = area.top; y < area.top + area.down; ++y) {
+        for (std::size_t x = area.left; x < area.left + area.across; ++x) {
+            const std::uint8_t pixel = pixels[y * width + x];
+            if (string < 0) {
+                string = pixel;
+                continue;
+            }
+            const std::uint32_t key = static_cast<std::uint32_t>(string) << 8 | pixel;
+            std::size_t slot = (key * 2654435761U) >> 19;
+            while ((*strings)[slot] != 0 && (*strings)[slot] >> 12 != key) slot = (slot + 1) & (slots - 1);
+            if ((*strings)[slot] != 0) {
+                string = static_cast<int>((*strings)[slot] & 0xFFF);
+                continue;
+            }
+            putString(static_cast<unsigned>(string));
+            if (next < tableFull) {
+                (*strings)[slot] = key << 12 | next++;
+            } else {
+                putCode(&writer, clearCode, codeWidth);
+                std::fill(strings->begin(), strings->end(), 0);
+                codeWidth = 9;
+                next = firstString;
+            }
+            string = pixel;
         }
-        putString(string);
-        if (next < tableFull) {
-            (*strings)[slot] = key << 12 | next++;
-        } else {
-            putCode(&writer, clearCode, codeWidth);
-            std::fill(strings->begin(), strings->end(), 0);
-            codeWidth = 9;
-            next = firstString;
-        }
-        string = pixels[i];
     }
-    putString(string);
+    putString(static_cast<unsigned>(string));
     putCode(&writer, endCode, codeWidth);
     if (writer.count > 0) putByte(&writer, writer.bits & 0xFF);
     if ((*out)[writer.blockAt] != 0) out->push_back(0);  // the empty sub-block that ends the image
@@ -158,24 +165,6 @@ Area changedArea(const std::uint8_t* before, const std::uint8_t* after)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// An index that no pixel that changed takes, to stand for those that did
-// not; none when every pixel of the area changed or the change uses all 256.
-std::optional<std::uint8_t> freeIndex(const std::uint8_t* before, const std::uint8_t* after, const Area& area)
-{
-    bool used[256] = {};
-    bool anySame = false;
-    for (std::size_t y = area.top; y < area.top + area.down; ++y) {
-        for (std::size_t x = area.left; x < area.left + area.across; ++x) {
-            const std::size_t at = y * width + x;
-            anySame |= before[at] == after[at];
-            used[after[at]] |= before[at] != after[at];
-        }
-    }
-    const bool* unused = std::find(std::begin(used), std::end(used), false);
-    if (!anySame || unused == std::end(used)) return std::nullopt;
-    return static_cast<std::uint8_t>(unused - std::begin(used));
-}
-
 // GIF counts an image's time in 16 bits.
 constexpr std::uint64_t longestDelay = 65535;
 
@@ -189,29 +178,17 @@ void putHeldFrame(GifAnimation* gif)
         gif->globalRegisters = gif->heldRegisters;
         putHeader(out, &gif->globalRegisters);
     }
-    const std::uint8_t* pixels = gif->held.data();
     Area area;
-    std::optional<std::uint8_t> transparent;
-    if (gif->images > 0 && gif->heldRegisters == gif->canvasRegisters) {
-        area = changedArea(gif->canvas.data(), pixels);
-        transparent = freeIndex(gif->canvas.data(), pixels, area);
-    }
+    if (gif->images > 0 && gif->heldRegisters == gif->canvasRegisters) area = changedArea(gif->canvas.data(), gif->held.data());
     const Palette* localTable = gif->heldRegisters != gif->globalRegisters ? &gif->heldRegisters : nullptr;
     std::uint64_t hundredths = platform::frameStart(gif->frames) - platform::frameStart(gif->heldFrom);
-    std::vector<std::uint8_t> image;
-    image.reserve(area.across * area.down);
-    for (std::size_t y = area.top; y < area.top + area.down; ++y) {
-        for (std::size_t x = area.left; x < area.left + area.across; ++x) {
-            const std::size_t at = y * width + x;
-            image.push_back(transparent && gif->canvas[at] == pixels[at] ? *transparent : pixels[at]);
-        }
-    }
     for (bool first = true; first || hundredths > 0; first = false) {
         const std::uint64_t delay = std::min(hundredths, longestDelay);
-        putControl(out, delay, first ? transparent : std::nullopt);
-        putImageStart(out, first ? area : Area{0, 0, 1, 1}, localTable);
-        putPixels(out, &gif->strings, first ? image : std::vector<std::uint8_t>{pixels[0]});
+        putControl(out, delay);
+        putImageStart(out, area, localTable);
+        putPixels(out, &gif->strings, gif->held.data(), area);
         hundredths -= delay;
+        area = {0, 0, 1, 1};
         ++gif->images;
     }
     gif->canvas = gif->held;

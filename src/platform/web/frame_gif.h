@@ -5,7 +5,7 @@
 // under another palette carries its own), 70 frames a second timed as
 // platform/frame_time.h says, a frame the same as the one before adding its
 // time to that one, and a frame under the same palette as the one before
-// written as the rectangle that changed, its unchanged pixels transparent.
+// written as the rectangle that changed.
 // The animation loops. Plain C++, built natively for the tests.
 #pragma once
 

@@ -56,11 +56,8 @@ struct RecordingGif {
     bool skipped = false;     // a frame went by unseen
 };
 
-RecordingGif& recordingGif()
-{
-    static RecordingGif instance;
-    return instance;
-}
+// The page shows one recording at a time.
+RecordingGif recordingGif;
 
 void keepFirstFrame(RecordingGif* gif, const platform::Machine* m)
 {
@@ -88,7 +85,7 @@ void finishRecordingGif(RecordingGif* gif)
 
 void startRecordingGif()
 {
-    RecordingGif* gif = &recordingGif();
+    RecordingGif* gif = &recordingGif;
     if (gif->stage == GifStage::untilNextPoll) finishRecordingGif(gif);
     *gif = RecordingGif{};
     gif->stage = GifStage::beforeFirstPoll;
@@ -97,7 +94,7 @@ void startRecordingGif()
 
 void stopRecordingGif()
 {
-    RecordingGif* gif = &recordingGif();
+    RecordingGif* gif = &recordingGif;
     if (gif->stage == GifStage::beforeFirstPoll) beginGif(gif);
     gif->stage = GifStage::untilNextPoll;
 }
@@ -145,13 +142,13 @@ void toggleRecording()
 void stopRecordingBeforeLeaving()
 {
     if (platform::session().recorder.recording) toggleRecording();
-    recordingGif() = RecordingGif{};  // the page leaves: no GIF to offer
+    recordingGif = RecordingGif{};  // the page leaves: no GIF to offer
 }
 
 void endRecording()
 {
     if (platform::session().recorder.recording) toggleRecording();
-    RecordingGif* gif = &recordingGif();
+    RecordingGif* gif = &recordingGif;
     if (gif->stage == GifStage::untilNextPoll) finishRecordingGif(gif);
 }
 
@@ -160,7 +157,7 @@ void endRecording()
 // back to before the recording's start, the recording starts there.
 void recordingFrameShown(const platform::Machine* m)
 {
-    RecordingGif* gif = &recordingGif();
+    RecordingGif* gif = &recordingGif;
     if (gif->stage == GifStage::none || gif->skipped) return;
     if (gif->stage == GifStage::beforeFirstPoll) return keepFirstFrame(gif, m);
     const std::uint64_t frame = platform::frameShownNow(&platform::session());
@@ -180,7 +177,7 @@ void recordingFrameShown(const platform::Machine* m)
 
 void recordingPolled()
 {
-    RecordingGif* gif = &recordingGif();
+    RecordingGif* gif = &recordingGif;
     if (gif->stage == GifStage::beforeFirstPoll) beginGif(gif);
     if (gif->stage == GifStage::untilNextPoll) finishRecordingGif(gif);
 }
