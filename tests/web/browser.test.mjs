@@ -149,7 +149,7 @@ async function newPage() {
 
 before(async () => {
     mkdirSync(screenshotFolder, { recursive: true });
-    for (const name of ['spritedemo.html', 'spritedemo.js', 'spritedemo.wasm', 'spritedemo.data']) {
+    for (const name of ['spritedemo.html', 'spritedemo.js', 'spritedemo.wasm', 'spritedemo.data', 'spritedemo-page.html']) {
         readFileSync(path.join(webFolder, name));  // says which is missing
     }
     server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), webFolder, '0'],
