@@ -18,7 +18,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -1501,7 +1501,8 @@ async function assertGifAsCaptured(page, keysDownload, what) {
     const ours = gifShown(await download.path());
     const capture = gifShown(captureGif(keysFileOf(script)));
     assert.deepEqual(ours, capture, `${what}: the GIF of ${script} is not the capture tool's`);
-    return { script, pictures: ours.length, hundredths: ours.reduce((sum, { hundredths }) => sum + hundredths, 0) };
+    return { script, pictures: ours.length, hundredths: ours.reduce((sum, { hundredths }) => sum + hundredths, 0),
+        bytes: statSync(await download.path()).size };
 }
 
 async function startRecording(page) {
@@ -1515,7 +1516,7 @@ const flashes = '3 \\p10; \\p10;';
 test('a recording made in the page offers its GIF, the capture tool\'s picture for picture and hundredth for hundredth',
     async (t) => {
     const stopByButton = (page) => Promise.all([page.waitForEvent('download', settle), page.locator('#record').click()]);
-    for (const [how, record] of [
+    for (const [how, record, leastBytes = 0] of [
         ['after keys, with the flash of a selection, stopped by the button', async (page) => {
             await openPage(page);
             await type(page, [['3', '3'], ['t', 't']]);
@@ -1576,6 +1577,14 @@ test('a recording made in the page offers its GIF, the capture tool\'s picture f
             await page.keyboard.press('F6');
             return stopped;
         }],
+        // The page takes the GIF a part of 64 KiB at a time.
+        ['long enough to come in several parts, as a link plays', async (page) => {
+            await page.goto(`${pageAddress}#keys=${encodeURIComponent(`\\p30;${'4t3t'.repeat(100)}`)}`);
+            await page.waitForFunction(() => document.body.dataset.state === 'running', null, settle);
+            await startRecording(page);
+            await page.waitForFunction(() => window.Module.played, null, { timeout: 60_000 });
+            return stopByButton(page);
+        }, 2 << 16],
         ['ended by Esc', async (page) => {
             await openPage(page);
             await startRecording(page);
@@ -1589,7 +1598,9 @@ test('a recording made in the page offers its GIF, the capture tool\'s picture f
         const [keysDownload] = await record(page);
         const made = await assertGifAsCaptured(page, keysDownload, how);
         assert.ok(made.pictures >= 3, `${how}: the GIF shows only ${made.pictures} pictures`);
-        t.diagnostic(`${how}: ${made.script}: ${made.pictures} pictures in ${made.hundredths} hundredths, the capture tool's`);
+        assert.ok(made.bytes >= leastBytes, `${how}: the GIF has only ${made.bytes} bytes`);
+        t.diagnostic(`${how}: ${made.script.length > 80 ? `${made.script.slice(0, 80)}...` : made.script}: ${made.pictures} pictures in ` +
+            `${made.hundredths} hundredths, ${made.bytes} bytes, the capture tool's`);
         await context.close();
     }
 });

@@ -17,7 +17,7 @@
 namespace web {
 
 struct GifAnimation {
-    std::vector<std::uint8_t> out;  // the file so far
+    std::vector<std::uint8_t> out;  // written and not yet taken by the caller
     std::uint64_t frames = 0;       // given so far: the animation's clock
     std::uint64_t images = 0;       // written so far
     platform::Palette globalRegisters{};
@@ -38,7 +38,8 @@ void addGifFrame(GifAnimation* gif, const std::uint8_t* pixels, const platform::
 // one before it (its time comes off that one's); false, and nothing taken
 // back, when it is not.
 bool takeBackGifFrame(GifAnimation* gif);
-// The file, with the last frame and the trailer; the animation is left empty.
+// The rest of the file, with the last frame and the trailer; the animation
+// is left empty.
 std::vector<std::uint8_t> finishGif(GifAnimation* gif);
 
 }  // namespace web

@@ -15,6 +15,11 @@ import re
 import sys
 
 
+def text_of(path):
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
 def data_address(path, kind):
     with open(path, "rb") as file:
         return "data:" + kind + ";base64," + base64.b64encode(file.read()).decode("ascii")
@@ -28,8 +33,7 @@ def replace_once(text, old, new, where):
 
 def main():
     site, target = sys.argv[1:3]
-    read = lambda name: open(os.path.join(site, name), encoding="utf-8").read()
-    script = read("spritedemo.js")
+    script = text_of(os.path.join(site, "spritedemo.js"))
     script = replace_once(script, '"spritedemo.wasm"',
                           '"' + data_address(os.path.join(site, "spritedemo.wasm"), "application/wasm") + '"',
                           "spritedemo.js")
@@ -39,7 +43,7 @@ def main():
     # Inside <script>, only these would end it early or change how it is read.
     if re.search(r"</script|<!--", script, flags=re.I):
         sys.exit("one_page.py: spritedemo.js holds </script or <!--, which cannot stand inside the page")
-    page = read("spritedemo.html")
+    page = text_of(os.path.join(site, "spritedemo.html"))
     page, hints = re.subn(r'<link rel="preload" href="spritedemo\.(wasm|data)"[^>]*> ?', "", page)
     if hints != 2:
         sys.exit(f"one_page.py: spritedemo.html should ask ahead for the two files, and asks for {hints}")

@@ -30,9 +30,19 @@ EM_JS(void, showPlaybackEnded, (unsigned framesShown), {
     if (Module['playbackEnded']) Module['playbackEnded'](framesShown);
 });
 
-// The recording's GIF, or none (null) when frames of it went by unseen.
-EM_JS(void, offerGif, (const std::uint8_t* bytes, std::size_t size), {
-    if (Module['offerGif']) Module['offerGif'](size ? HEAPU8.slice(bytes, bytes + size) : null);
+// A recording's GIF goes into the page's memory a part at a time as it is
+// made, so that the program's own stays small however long the recording.
+EM_JS(void, keepGifPart, (const std::uint8_t* bytes, std::size_t size), {
+    (Module['gifParts'] = Module['gifParts'] || []).push(HEAPU8.slice(bytes, bytes + size));
+});
+
+// Its last part: the GIF offered, its parts, or none (null) when frames of
+// it went by unseen.
+EM_JS(void, offerGif, (const std::uint8_t* bytes, std::size_t size, bool made), {
+    var parts = Module['gifParts'] || [];
+    Module['gifParts'] = [];
+    parts.push(HEAPU8.slice(bytes, bytes + size));
+    if (Module['offerGif']) Module['offerGif'](made ? parts : null);
 });
 
 namespace web {
@@ -66,21 +76,31 @@ void keepFirstFrame(RecordingGif* gif, const platform::Machine* m)
     gif->first = platform::frameShownNow(&platform::session());
 }
 
+void addFrame(RecordingGif* gif, const std::uint8_t* pixels, const platform::Palette* registers)
+{
+    constexpr std::size_t partBytes = 1 << 16;
+    addGifFrame(&gif->animation, pixels, registers);
+    std::vector<std::uint8_t>& out = gif->animation.out;
+    if (out.size() < partBytes) return;
+    keepGifPart(out.data(), out.size());
+    out.clear();
+}
+
 void beginGif(RecordingGif* gif)
 {
     gif->stage = GifStage::recording;
     gif->skipped |= gif->firstPixels.empty();
-    if (!gif->skipped) addGifFrame(&gif->animation, gif->firstPixels.data(), &gif->firstRegisters);
+    if (!gif->skipped) addFrame(gif, gif->firstPixels.data(), &gif->firstRegisters);
     gif->next = gif->first + 1;
     gif->firstPixels = {};
 }
 
 void finishRecordingGif(RecordingGif* gif)
 {
-    std::vector<std::uint8_t> file = finishGif(&gif->animation);
-    if (gif->skipped) file.clear();
+    std::vector<std::uint8_t> rest = finishGif(&gif->animation);
+    const bool made = !gif->skipped;
     *gif = RecordingGif{};
-    offerGif(file.data(), file.size());
+    offerGif(rest.data(), rest.size(), made);
 }
 
 void startRecordingGif()
@@ -169,7 +189,7 @@ void recordingFrameShown(const platform::Machine* m)
     }
     for (; gif->next > frame + 1; --gif->next) gif->skipped |= !takeBackGifFrame(&gif->animation);
     if (frame == gif->next) {
-        addGifFrame(&gif->animation, m->display.data(), &m->dac);
+        addFrame(gif, m->display.data(), &m->dac);
         ++gif->next;
     }
     gif->skipped |= frame > gif->next;
