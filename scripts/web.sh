@@ -26,9 +26,10 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 native_build=${SPRITEDEMO_NATIVE_BUILD:-build/release}
-# The page and its three files, alone in a folder: all that is served.
+# The page and its three files, and the page as one file, alone in a folder:
+# all that is served.
 site=build/web/site
-site_files=(spritedemo.data spritedemo.html spritedemo.js spritedemo.wasm)
+site_files=(spritedemo-page.html spritedemo.data spritedemo.html spritedemo.js spritedemo.wasm)
 
 web_packages=(emscripten python3 terser)
 # Debian's emcc runs under the Node on the machine, which may not search
@@ -98,7 +99,7 @@ serve)
 test)
     build_web tools
     check_site
-    echo "==> $site holds the page and its three files, nothing else"
+    echo "==> $site holds the page and its three files, and the page as one file, nothing else"
     if ! need_packages --for "for the browser test" chromium; then
         echo "==> SKIPPED: the browser test: Chromium cannot be installed on this machine"
         exit 0

@@ -3,24 +3,28 @@
 // read back exactly, pixel for pixel, against the last frame that
 // spritedemo-capture writes for the same keys; sessions recorded in the page
 // and played in it, frame for frame against the capture tool, a recording
-// under way offered as the demo ends or the page starts again, and sessions
-// recorded in the window played in the page and the other way round (under
-// Xvfb, by tests/proof/window_session.py); the page's layout at phone and
-// desktop sizes, with a screenshot of each; and the golden sessions of
-// tests/golden, every frame drawn against their .frames files.
+// under way offered as the demo ends or the page starts again, its GIF made
+// in the page against the capture tool's GIF of it, and sessions recorded in
+// the window played in the page and the other way round (under Xvfb, by
+// tests/proof/window_session.py); the page as one file, opened from disk and
+// served; the page's layout at phone and desktop sizes, with a screenshot of
+// each; and the golden sessions of tests/golden, every frame drawn against
+// their .frames files.
 //
-//   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data)
+//   SPRITEDEMO_WEB      the served folder of the web build (spritedemo.html, .js, .wasm, .data,
+//                       and spritedemo-page.html, the page as one file)
 //   SPRITEDEMO_NATIVE_BUILD  the native build folder with spritedemo-capture, spritedemo (the
 //                            window) and pictures/
 //   SPRITEDEMO_SCREENSHOTS   where the screenshots go (build/web-screenshots)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { readGif } from './gif.mjs';
 import { readIndexedPng } from './png.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -146,7 +150,7 @@ async function newPage() {
 
 before(async () => {
     mkdirSync(screenshotFolder, { recursive: true });
-    for (const name of ['spritedemo.html', 'spritedemo.js', 'spritedemo.wasm', 'spritedemo.data']) {
+    for (const name of ['spritedemo.html', 'spritedemo.js', 'spritedemo.wasm', 'spritedemo.data', 'spritedemo-page.html']) {
         readFileSync(path.join(webFolder, name));  // says which is missing
     }
     server = spawn('python3', [path.join(root, 'scripts/serve-web.py'), webFolder, '0'],
@@ -1490,4 +1494,247 @@ test('the golden sessions play in the page with every frame as their .frames fil
         assert.equal(differing, -1, `${name}: frame ${differing} is ${drawn[differing]}, the file has ${expected[differing]}`);
         await context.close();
     }
+});
+
+// The page as one file. Copied alone to a folder and opened from disk, or
+// served beside the others: a link plays its keys to the capture tool's
+// frames, nothing is fetched beyond the file, and the links it gives (a
+// recording's, a paused frame's) name the file where it stands.
+test('the page as one file plays a #keys= link opened from disk and from a host; its links name where it stands', async () => {
+    const onePage = path.join(scratchFolder(), 'spritedemo-page.html');
+    copyFileSync(path.join(webFolder, 'spritedemo-page.html'), onePage);
+    const keys = '33t\\p12; 1\\p3;5';
+    const keysFile = keysFileOf(keys);
+    for (const address of [pathToFileURL(onePage).href, pageAddress.replace(/spritedemo\.html$/, 'spritedemo-page.html')]) {
+        const { context, page } = await newWatchedPage();
+        const fetched = [];
+        page.on('request', (request) => { if (!request.url().startsWith('data:')) fetched.push(request.url()); });
+        await page.goto(`${address}#keys=${encodeURIComponent(keys)}`);
+        await assertPlaysAsCaptured(page, keysFile, address);
+        assertSamePicture(await canvasPixels(page), captureLastFrame(keys).rgba, `${address}: the last frame`);
+        assert.deepEqual(fetched.filter((url) => url.split('#')[0] !== address), [], `${address}: fetched beside the page`);
+
+        await page.keyboard.press('F9');
+        await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
+        await type(page, [['2', '2']]);
+        await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F9')]);
+        const recording = await page.locator('#recording-link').getAttribute('href');
+        assert.ok(recording.startsWith(`${address}#keys=`), `${address}: the recording's link is ${recording}`);
+        await page.keyboard.press('F5');
+        const { frame } = await page.waitForFunction(() => window.Module.progress.paused && window.Module.progress, null,
+            settle).then((handle) => handle.jsonValue());
+        const frameLink = await page.locator('#frame-link').getAttribute('href');
+        assert.ok(frameLink.startsWith(`${address}#keys=`), `${address}: the frame's link is ${frameLink}`);
+        // The frame's link opens the file again, paused at the frame.
+        const frames = captureFrames(keysFileOf(atOf(frameLink).keys));
+        const again = await context.newPage();
+        await again.goto(frameLink);
+        await pausedAt(again, frame, `${address}: the frame's link`);
+        await assertShowsFrame(again, frames, frame, `${address}: the frame's link`);
+        await context.close();
+    }
+});
+
+// A GIF as a viewer shows it: each picture (a hash of its pixels) and the
+// hundredths of a second it stays, a picture that stays over several
+// images counted once.
+function gifShown(file) {
+    const gif = readGif(readFileSync(file));
+    assert.deepEqual([gif.width, gif.height], [320, 200], `${file}: the size`);
+    const shown = [];
+    for (const { rgba, delay } of gif.frames) {
+        const hash = frameHash(rgba);
+        if (shown.length > 0 && shown.at(-1).hash === hash) shown.at(-1).hundredths += delay;
+        else shown.push({ hash, hundredths: delay });
+    }
+    return shown;
+}
+
+function captureGif(keysFile) {
+    const gif = path.join(scratchFolder(), 'capture.gif');
+    const run = spawnSync(captureTool, ['--keys-file', keysFile, '--gif', gif], { cwd: picturesFolder, encoding: 'utf8' });
+    assert.equal(run.status, 0, `spritedemo-capture failed: ${run.stderr}`);
+    return gif;
+}
+
+// The recording downloaded offers its GIF: named as it is, and, decoded,
+// the capture tool's GIF of the recording, picture for picture and
+// hundredth for hundredth.
+async function assertGifAsCaptured(page, keysDownload, what) {
+    const gifLink = page.locator('#recording-gif');
+    await gifLink.waitFor(settle);
+    const [download] = await Promise.all([page.waitForEvent('download', settle), gifLink.click()]);
+    assert.equal(download.suggestedFilename(), keysDownload.suggestedFilename().replace(/\.keys$/, '.gif'), `${what}: its name`);
+    const script = readFileSync(await keysDownload.path(), 'latin1');
+    const ours = gifShown(await download.path());
+    const capture = gifShown(captureGif(keysFileOf(script)));
+    assert.deepEqual(ours, capture, `${what}: the GIF of ${script} is not the capture tool's`);
+    return { script, pictures: ours.length, hundredths: ours.reduce((sum, { hundredths }) => sum + hundredths, 0),
+        bytes: statSync(await download.path()).size };
+}
+
+async function startRecording(page) {
+    await page.keyboard.press('F9');
+    await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
+}
+
+// A selection's flash at frames 2 and 14.
+const flashes = '3 \\p10; \\p10;';
+
+test('a recording made in the page offers its GIF, the capture tool\'s picture for picture and hundredth for hundredth',
+    async (t) => {
+    const stopByButton = (page) => Promise.all([page.waitForEvent('download', settle), page.locator('#record').click()]);
+    for (const [how, record, leastBytes = 0] of [
+        ['after keys, with the flash of a selection, stopped by the button', async (page) => {
+            await openPage(page);
+            await type(page, [['3', '3'], ['t', 't']]);
+            await startRecording(page);
+            await type(page, [['1', '1'], ['Space', ' '], ['5', '5']]);
+            await framesDrawn(page, 10);
+            await type(page, [['ArrowLeft', '\\x00\\x4b'], ['Space', ' ']]);
+            return stopByButton(page);
+        }],
+        ['from the start, stopped by F9', async (page) => {
+            await openPage(page);
+            await startRecording(page);
+            await type(page, [['1', '1'], ['t', 't']]);
+            await framesDrawn(page, 5);
+            return Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F9')]);
+        }],
+        // A frame stepped back over comes out of the recording and of the
+        // GIF; stopped while paused, the GIF is made once the demo goes on.
+        ['paused, stepped back and on, stopped while paused', async (page) => {
+            await openPage(page);
+            await type(page, [['3', '3']]);
+            await startRecording(page);
+            await type(page, [['2', '2'], ['t', 't']]);
+            await framesDrawn(page, 20);
+            await page.keyboard.press('F5');
+            await page.waitForFunction(() => window.Module.progress.paused, null, settle);
+            const { frame } = await page.evaluate(() => window.Module.progress);
+            await page.keyboard.press('F7');
+            await pausedAt(page, frame - 1, 'stepped back');
+            await page.keyboard.press('F7');
+            await pausedAt(page, frame - 2, 'stepped back again');
+            await page.keyboard.press('F6');
+            await pausedAt(page, frame - 1, 'stepped on');
+            const stopped = await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F9')]);
+            await framesDrawn(page, 3);
+            assert.equal(await page.locator('#recording-gif').count(), 0, 'the GIF came before the demo went on');
+            await page.keyboard.press('F5');
+            return stopped;
+        }],
+        // The GIF starts at the frame shown at the recording's first poll and
+        // ends at the one shown at the first poll after it: here the frame
+        // after a flash, each time.
+        ['started and stopped in the flash of a selection, paused, as a link plays', async (page) => {
+            const frames = captureFrames(keysFileOf(flashes));
+            assert.notEqual(frames[2], frames[3], 'frame 2 is not the flash of the selection');
+            assert.notEqual(frames[14], frames[15], 'frame 14 is not the flash of the selection');
+            await page.goto(`${pageAddress}#keys=${encodeURIComponent(flashes)}&at=2`);
+            await pausedAt(page, 2, 'opened in the flash');
+            await startRecording(page);
+            for (let frame = 3; frame <= 14; ++frame) {
+                await page.keyboard.press('F6');
+                await pausedAt(page, frame, `stepped to ${frame}`);
+            }
+            const stopped = await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('F9')]);
+            // To frame 15, the rest of the flash, then on to the poll after it.
+            await page.keyboard.press('F6');
+            await pausedAt(page, 15, 'stepped to 15');
+            await page.keyboard.press('F6');
+            return stopped;
+        }],
+        // The page takes the GIF a part of 64 KiB at a time.
+        ['long enough to come in several parts, as a link plays', async (page) => {
+            await page.goto(`${pageAddress}#keys=${encodeURIComponent(`\\p30;${'4t3t'.repeat(100)}`)}`);
+            await page.waitForFunction(() => document.body.dataset.state === 'running', null, settle);
+            await startRecording(page);
+            await page.waitForFunction(() => window.Module.played, null, { timeout: 60_000 });
+            return stopByButton(page);
+        }, 2 << 16],
+        ['ended by Esc', async (page) => {
+            await openPage(page);
+            await startRecording(page);
+            await type(page, [['1', '1'], ['3', '3']]);
+            const [download] = await Promise.all([page.waitForEvent('download', settle), page.keyboard.press('Escape')]);
+            await page.waitForFunction(() => document.body.dataset.state === 'ended', null, settle);
+            return [download];
+        }],
+    ]) {
+        const { context, page } = await newWatchedPage();
+        const [keysDownload] = await record(page);
+        const made = await assertGifAsCaptured(page, keysDownload, how);
+        assert.ok(made.pictures >= 3, `${how}: the GIF shows only ${made.pictures} pictures`);
+        assert.ok(made.bytes >= leastBytes, `${how}: the GIF has only ${made.bytes} bytes`);
+        t.diagnostic(`${how}: ${made.script.length > 80 ? `${made.script.slice(0, 80)}...` : made.script}: ${made.pictures} pictures in ` +
+            `${made.hundredths} hundredths, ${made.bytes} bytes, the capture tool's`);
+        await context.close();
+    }
+});
+
+function inViewport(locator) {
+    return locator.evaluate((element) => {
+        const box = element.getBoundingClientRect();
+        return box.width > 0 && box.top >= 0 && box.left >= 0 && box.bottom <= innerHeight && box.right <= innerWidth;
+    });
+}
+
+test('after a recording on a phone its links, GIF, Copy link and Share are in view; Copy link and Share give the link',
+    async () => {
+    const context = await browser.newContext({ viewport: phones.portrait, hasTouch: true, isMobile: true,
+        deviceScaleFactor: 2, acceptDownloads: true, permissions: ['clipboard-read', 'clipboard-write'] });
+    // A share sheet, where headless Chromium has none: what it was handed.
+    await context.addInitScript(() => {
+        window.shared = [];
+        navigator.share = (data) => {
+            window.shared.push({ title: data.title, url: data.url, files: (data.files || []).map((file) => file.name) });
+            return Promise.resolve();
+        };
+        navigator.canShare = (data) => data.files.every((file) => file.type === 'image/gif');
+    });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    await openPage(page);
+    await control(page, 'Record').tap();
+    await page.waitForFunction(() => !document.getElementById('rec-mark').hidden, null, settle);
+    await tap(page, [['move farther', '3'], ['next sprite', 't']]);
+    const [download] = await Promise.all([page.waitForEvent('download', settle), control(page, 'Stop recording').tap()]);
+    await page.locator('#recording-gif').waitFor(settle);
+    await page.waitForTimeout(300);  // a smooth scroll would be over
+    for (const id of ['recording-link', 'recording-gif', 'copy-link', 'share-link']) {
+        assert.equal(await inViewport(page.locator(`#${id}`)), true, `#${id} is out of view after the recording`);
+    }
+    await page.screenshot({ path: path.join(screenshotFolder, 'phone-portrait-recorded.png') });
+    const link = await page.locator('#recording-link').getAttribute('href');
+    assert.equal(decodeURIComponent(new URL(link).hash.slice('#keys='.length)), readFileSync(await download.path(), 'latin1'));
+
+    await control(page, 'Copy link').tap();
+    await page.waitForFunction(() => document.getElementById('copy-link').textContent === 'Link copied', null, settle);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link, 'the clipboard');
+    await control(page, 'Share').tap();
+    await page.waitForFunction(() => window.shared.length === 1, null, settle);
+    assert.deepEqual(await page.evaluate(() => window.shared[0]), { title: `spritedemo: ${download.suggestedFilename()}`,
+        url: link, files: [download.suggestedFilename().replace(/\.keys$/, '.gif')] });
+    await context.close();
+
+    // Where the page may not use the clipboard, the link is copied as a
+    // selection; with no share sheet there is no Share.
+    const plain = await browser.newContext({ acceptDownloads: true, permissions: ['clipboard-read', 'clipboard-write'] });
+    await plain.addInitScript(() => {
+        window.clipboardKept = navigator.clipboard;
+        Object.defineProperty(Navigator.prototype, 'clipboard', { get: () => undefined });
+        delete Navigator.prototype.share;
+    });
+    const second = await plain.newPage();
+    await openPage(second);
+    await startRecording(second);
+    await type(second, [['3', '3']]);
+    await Promise.all([second.waitForEvent('download', settle), second.keyboard.press('F9')]);
+    await second.locator('#copy-link').click();
+    await second.waitForFunction(() => document.getElementById('copy-link').textContent === 'Link copied', null, settle);
+    assert.equal(await second.evaluate(() => window.clipboardKept.readText()),
+        await second.locator('#recording-link').getAttribute('href'), 'the clipboard, copied as a selection');
+    assert.equal(await second.locator('#share-link').count(), 0, 'a Share button with no share sheet');
+    await plain.close();
 });

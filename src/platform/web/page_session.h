@@ -2,7 +2,7 @@
 // keys as the window does, and a script opened or given in the page's link
 // is handed to the session (platform/session.h), which plays it at the polls
 // it says, then the keyboard takes over. The page shows what goes on
-// (shell.html). Depends on: platform_common.
+// (shell.html), and makes a recording's GIF. Depends on: platform_common.
 #pragma once
 
 #include "platform/session.h"
@@ -40,5 +40,18 @@ void toggleRecording();
 
 // A recording under way is stopped and offered before the page leaves.
 void stopRecordingBeforeLeaving();
+
+// The program has ended: a recording under way is stopped and offered, and
+// its GIF made at once.
+void endRecording();
+
+// A recording's GIF is made in the page from the frames it shows
+// (frame_gif.h), from the frame shown at the recording's first poll to the
+// frame shown at the first poll after it, as the capture tool's GIF of the
+// recording runs from its \s to its end: the page is told each frame shown
+// and each poll. Offered to the page once made; a recording some of whose
+// frames went by unseen (a seek) has none.
+void recordingFrameShown(const platform::Machine* m);
+void recordingPolled();
 
 }  // namespace web

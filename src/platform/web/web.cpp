@@ -280,6 +280,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void savePageScreenshot() { web::downloadScreens
 // The page's Record button, as F9.
 extern "C" EMSCRIPTEN_KEEPALIVE void togglePageRecording() { web::toggleRecording(); }
 
+// The program has ended: a recording under way is offered, with its GIF.
+extern "C" EMSCRIPTEN_KEEPALIVE void endPageRecording() { web::endRecording(); }
+
 // The page's timeline and its link's frame: the frame numbered `frame` (0
 // the first shown), paused there. Before the program has shown a frame it is
 // done at once, so that none before it is seen.
@@ -324,6 +327,7 @@ void presentFrame(Machine* m)
 {
     auto& s = state();
     if (inGraphicsMode(m)) web::present(&s, m);
+    web::recordingFrameShown(m);
     s.frameSincePoll = true;
     Session* now = &session();
     web::report(now);
@@ -372,9 +376,12 @@ void tellOfSession(const Session* session, SessionNews news)
 {
     switch (news) {
     case SessionNews::keysTyped:
+        web::report(session);
+        break;
     case SessionNews::keyRead:
     case SessionNews::pollWithoutKey:
         web::report(session);
+        web::recordingPolled();
         break;
     case SessionNews::playbackPlayedOut:
     case SessionNews::playbackStopped:
