@@ -433,6 +433,10 @@ void presentFrame(Machine* m)
 {
     auto& s = state();
     if (!window::showing(&s, m)) return;
+    // F8 held plays a recording four times as fast: three frames of four go
+    // by unseen, each refresh shows the fourth.
+    const Session* session = &platform::session();
+    if (session->fast && playing(session) && !session->paused && session->framesShown % 4 != 0) return;
     // A frame the same as the one on the screen would look no different
     // presented again; it only waits its refresh.
     bool changed = window::pictureChanged(&s, m);
