@@ -122,7 +122,7 @@ async function running(page, ms, during = (end) => page.waitForTimeout(end - Dat
 
 // A key held until `end`: keydowns repeated every repeatMs, the first key
 // for the first half, the second for the rest.
-async function holdKeys(page, end) {
+export async function holdKeys(page, end) {
     const halfway = Date.now() + (end - Date.now()) / 2;
     for (const [key, until] of [[heldKeys[0], halfway], [heldKeys[1], end]]) {
         while (Date.now() < until) {
