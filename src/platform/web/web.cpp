@@ -50,8 +50,10 @@ EM_JS(void, blankPicture, (), {
     context.fillRect(0, 0, canvas.width, canvas.height);
 });
 
-EM_ASYNC_JS(void, waitForAnimationFrame, (), {
-    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+// The program sleeps (ASYNCIFY_IMPORTS in CMakeLists.txt) until the browser's
+// next animation frame wakes it, with no promise between the two.
+EM_JS(void, waitForAnimationFrame, (), {
+    return Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
 });
 
 // The page names the file and hands it to the browser as a download.
