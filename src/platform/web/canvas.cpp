@@ -20,9 +20,12 @@ void convertRows(const std::uint8_t* pixels, const Palette* registers, Rows rows
                                       platform::expandComponent((*registers)[i * 3 + 2]), 255};
         std::memcpy(&colours[i], rgba, 4);
     }
+    // Through plain pointers: built for size, std::array's operator[] is a
+    // call a pixel.
+    const std::uint32_t* colour = colours.data();
     const std::size_t end = std::size_t(rows.end) * pictureWidth;
     std::uint8_t* out = canvas->data() + std::size_t(rows.first) * pictureWidth * 4;
-    for (std::size_t i = std::size_t(rows.first) * pictureWidth; i < end; ++i, out += 4) std::memcpy(out, &colours[pixels[i]], 4);
+    for (std::size_t i = std::size_t(rows.first) * pictureWidth; i < end; ++i, out += 4) std::memcpy(out, colour + pixels[i], 4);
 }
 
 // Eight bytes at a time: WebAssembly's memcmp takes one.
