@@ -12,14 +12,16 @@
 //   all processes  every process of the browser, at idle;
 //   download       every file served, gzipped at level 9, summed.
 // Prints the medians, ours / peer with the spread of the rounds' own
-// ratios, and writes them all as JSON.
+// ratios, and writes them all as JSON. With BEFORE_URL, an earlier build of
+// our page is loaded in the same turns, and its medians and ratio to the
+// peer are printed beside ours.
 //
-//   node page_bench.mjs OURS_URL PEER_URL [ROUNDS] [OUT.json]
+//   node page_bench.mjs OURS_URL PEER_URL [ROUNDS] [OUT.json] [BEFORE_URL]
 import { writeFileSync } from 'node:fs';
 
 import { measure, median } from './page_measure.mjs';
 
-const [oursUrl, peerUrl, roundsText = '7', outFile] = process.argv.slice(2);
+const [oursUrl, peerUrl, roundsText = '7', outFile, beforeUrl] = process.argv.slice(2);
 const rounds = Number(roundsText);
 
 const measures = [
@@ -33,11 +35,13 @@ const measures = [
     ['download, gzipped', 'bytes', (r) => r.downloadBytes],
 ];
 
-const runs = { ours: [], peer: [] };
+const urls = { ours: oursUrl, peer: peerUrl, ...(beforeUrl ? { before: beforeUrl } : {}) };
+const names = Object.keys(urls);
+const runs = Object.fromEntries(names.map((name) => [name, []]));
 for (let round = 0; round < rounds; ++round) {
-    const order = round % 2 === 0 ? ['ours', 'peer'] : ['peer', 'ours'];
+    const order = round % 2 === 0 ? names : [...names].reverse();
     for (const name of order) {
-        const r = await measure(name === 'ours' ? oursUrl : peerUrl);
+        const r = await measure(urls[name]);
         runs[name].push(r);
         console.log(`round ${round + 1} ${name}: first frame ${r.firstFrameMs.toFixed(1)} ms ` +
             `(page came ${r.milestones.pageCameMs.toFixed(1)}, DOMContentLoaded ${r.milestones.domContentLoadedMs.toFixed(1)}, ` +
@@ -49,7 +53,9 @@ for (let round = 0; round < rounds; ++round) {
 }
 
 const summary = {};
-console.log('\n| measure | ours | peer | ours / peer | rounds\' own ratios |\n|---|---|---|---|---|');
+const beforeColumns = beforeUrl ? ' before | before / peer |' : '';
+console.log(`\n| measure | ours | peer | ours / peer | rounds' own ratios |${beforeColumns}`);
+console.log(`|---|---|---|---|---|${beforeUrl ? '---|---|' : ''}`);
 for (const [name, unit, value] of measures) {
     const ours = runs.ours.map(value);
     const peer = runs.peer.map(value);
@@ -58,7 +64,12 @@ for (const [name, unit, value] of measures) {
                       ratioLow: Math.min(...ratios), ratioHigh: Math.max(...ratios) };
     const s = summary[name];
     const shown = (v) => (unit === 'bytes' ? String(v) : v.toFixed(unit === 'ms' && v < 10 ? 3 : 1));
+    let before = '';
+    if (beforeUrl) {
+        s.before = median(runs.before.map(value));
+        before = ` ${shown(s.before)} ${unit} | ${(s.before / s.peer).toFixed(2)} |`;
+    }
     console.log(`| ${name} | ${shown(s.ours)} ${unit} | ${shown(s.peer)} ${unit} | ${s.ratio.toFixed(2)} | ` +
-        `${s.ratioLow.toFixed(2)} to ${s.ratioHigh.toFixed(2)} |`);
+        `${s.ratioLow.toFixed(2)} to ${s.ratioHigh.toFixed(2)} |${before}`);
 }
 if (outFile) writeFileSync(outFile, JSON.stringify({ rounds, runs, summary }, null, 2));
