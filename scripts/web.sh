@@ -8,16 +8,17 @@
 #   scripts/web.sh pictures FOLDER
 #                                 build, then the page as it opens photographed in Chromium at a
 #                                 desktop's size and a phone's: FOLDER/web.png, FOLDER/phone.png
-#   scripts/web.sh bench [ROUNDS] the page against the least page that shows a 320 x 200 picture
-#                                 (bench/web), in turns in Chromium: first frame, CPU a frame,
-#                                 download; results in build/web/bench.json
+#   scripts/web.sh bench [ROUNDS] the page against a fair peer that shows a 320 x 200 picture as
+#                                 the page does (bench/web), in turns in Chromium: first frame,
+#                                 CPU an animation frame at idle and with a key held, download;
+#                                 results in build/web/bench.json
 #   scripts/web.sh breakdown [ROUNDS]
-#                                 the same two pages, each also with its canvas at the
-#                                 other's size, and when each file came: where the
+#                                 the same two pages, each also with its canvas at 320 x 200,
+#                                 when each file came and the page's milestones: where the
 #                                 page's time goes
 #   scripts/web.sh profile [ROUNDS]
 #                                 the two pages' main threads sampled by Chromium's
-#                                 profiler, to the first frame and then running
+#                                 profiler, to the first frame, then idle and with a key held
 #
 # SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release
 # for build and test.
@@ -134,9 +135,9 @@ bench|breakdown|profile)
     serve_in_background "$site" ours_port
     serve_in_background "$peer_site" peer_port
     if [ "$1" = bench ]; then
-        echo "==> Our page against the peer, ${2:-5} rounds"
+        echo "==> Our page against the peer, ${2:-7} rounds"
         node bench/web/page_bench.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
-            "http://127.0.0.1:$peer_port/peer.html" "${2:-5}" build/web/bench.json
+            "http://127.0.0.1:$peer_port/peer.html" "${2:-7}" build/web/bench.json
     elif [ "$1" = profile ]; then
         echo "==> Our page and the peer under Chromium's profiler, ${2:-1} rounds"
         for _ in $(seq "${2:-1}"); do
@@ -144,7 +145,7 @@ bench|breakdown|profile)
                 "http://127.0.0.1:$peer_port/peer.html"
         done
     else
-        echo "==> Our page and the peer, each also at the other's canvas size, ${2:-3} rounds"
+        echo "==> Our page and the peer, each also with its canvas at 320 x 200, ${2:-3} rounds"
         node bench/web/page_breakdown.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
             "http://127.0.0.1:$peer_port/peer.html" "${2:-3}"
     fi

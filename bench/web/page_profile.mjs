@@ -1,11 +1,12 @@
 // Where each page's main thread spends its time up to its first frame, and
-// then over 4 s of running: Chromium's sampling profiler (every 100 us),
+// then over 4 s of running idle and 4 s with a key held (as page_bench.mjs
+// holds it): Chromium's sampling profiler (every 100 us),
 // started before the page is asked for, in a browser of its own for each
 // page. Prints, for each stretch, the time sampled busy and the functions
 // that took the most of it (their own time, not their callees').
 //
 //   node page_profile.mjs URL...
-import { launchBrowser, watchCanvas } from './page_measure.mjs';
+import { holdKeys, launchBrowser, watchCanvas } from './page_measure.mjs';
 
 const runningMs = 4000;
 const shown = 12;
@@ -45,12 +46,15 @@ for (const url of process.argv.slice(2)) {
         const firstFrame = await page.evaluate(() => window.pageBench.firstFrame);
         const { profile: starting } = await session.send('Profiler.stop');
         report(`${url.split('/').pop()}, up to the first frame at ${firstFrame.toFixed(1)} ms`, starting);
-        await session.send('Profiler.start');
-        const putsBefore = await page.evaluate(() => window.pageBench.puts);
-        await page.waitForTimeout(runningMs);
-        const putsAfter = await page.evaluate(() => window.pageBench.puts);
-        const { profile: running } = await session.send('Profiler.stop');
-        report(`${url.split('/').pop()}, ${runningMs / 1000} s running, ${putsAfter - putsBefore} frames`, running);
+        for (const held of [false, true]) {
+            await session.send('Profiler.start');
+            const framesBefore = await page.evaluate(() => window.pageBench.animationFrames);
+            if (held) await holdKeys(page, Date.now() + runningMs);
+            else await page.waitForTimeout(runningMs);
+            const frames = (await page.evaluate(() => window.pageBench.animationFrames)) - framesBefore;
+            const { profile: running } = await session.send('Profiler.stop');
+            report(`${url.split('/').pop()}, ${runningMs / 1000} s running ${held ? 'with a key held' : 'idle'}, ${frames} frames`, running);
+        }
     } finally {
         await browser.close();
     }

@@ -1,7 +1,8 @@
-// The least a page does for the demo's picture: a 320 x 200 frame of colour
-// indices, turned into RGBA through a palette and put into the canvas on
-// each animation frame. The page benchmark (page_bench.mjs) measures our
-// page against it.
+// The least a page does for the demo's picture, done as well as a page can:
+// a 320 x 200 frame of colour indices, turned into RGBA through a palette
+// and put into an opaque canvas on each animation frame, the context asked
+// for once. peer.html shows the canvas as our page does, 960 x 720 and
+// pixelated. The page benchmark (page_bench.mjs) measures our page against it.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -22,7 +23,7 @@ void showFrame()
     ++frame;
     EM_ASM({
         var pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
-        Module['canvas'].getContext('2d').putImageData(new ImageData(pixels, $1, $2), 0, 0);
+        Module['context'].putImageData(new ImageData(pixels, $1, $2), 0, 0);
     }, rgba, width, height);
 }
 
@@ -32,5 +33,6 @@ int main()
 {
     for (int i = 0; i < width * height; ++i) indices[i] = static_cast<std::uint8_t>((i % width) ^ (i / width));
     for (unsigned c = 0; c < 256; ++c) palette[c] = 0xFF000000u | (c * 0x010101u);
+    EM_ASM({ Module['context'] = Module['canvas'].getContext('2d', {alpha: false}); });
     emscripten_set_main_loop(showFrame, 0, false);
 }

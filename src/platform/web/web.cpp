@@ -26,11 +26,21 @@
 // Module.canvas is the page's 320 x 200 canvas, opaque, as every pixel put
 // into it is: the browser then shows it magnified without blending it over
 // what lies beneath, which halves the work of showing each frame. The
-// first call of getContext sets that; both ask for it alike.
-EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height), {
-    var canvas = Module['canvas'];
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    canvas.getContext('2d', {alpha: false}).putImageData(new ImageData(pixels, width, height), 0, 0);
+// first call of getContext sets that; both ask for it alike. The context
+// and the ImageData over the canvas's pixels in the heap are made once.
+//
+// Every frame is handed over whole, but only its rows firstRow to
+// firstRow + rows - 1 are drawn: the rest are as the canvas shows them
+// already. A frame the same as the one shown draws none, and the browser
+// then has nothing to show again.
+EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height, int firstRow, int rows), {
+    var shown = Module['shownPicture'];
+    if (!shown || shown.at !== rgba || shown.image.data.buffer !== HEAPU8.buffer) {
+        var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        shown = Module['shownPicture'] = {at: rgba, image: new ImageData(pixels, width, height),
+                                          context: Module['canvas'].getContext('2d', {alpha: false})};
+    }
+    shown.context.putImageData(shown.image, 0, 0, 0, firstRow, width, rows);
 });
 
 // Text mode shows nothing of ours.
@@ -41,8 +51,10 @@ EM_JS(void, blankPicture, (), {
     context.fillRect(0, 0, canvas.width, canvas.height);
 });
 
-EM_ASYNC_JS(void, waitForAnimationFrame, (), {
-    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+// The program sleeps (ASYNCIFY_IMPORTS in CMakeLists.txt) until the browser's
+// next animation frame wakes it, with no promise between the two.
+EM_JS(void, waitForAnimationFrame, (), {
+    return Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { wakeUp(); }); });
 });
 
 // The page names the file and hands it to the browser as a download.
@@ -104,7 +116,9 @@ struct TimeMove {
 };
 
 struct State {
+    // The canvas's pixels: the machine's shown picture when canvasCurrent.
     CanvasPixels canvas{};
+    bool canvasCurrent = false;
     bool frameSincePoll = false;
     PageSession session;
     std::array<platform::Pad, pagePads> gamepads{};
@@ -223,9 +237,10 @@ bool applyPageKey(Machine* m, const PageKey* key)
 
 void present(State* s, Machine* m)
 {
-    platform::keepShownPicture(m);
-    convertFrame(m->display.data(), &m->dac, &s->canvas);
-    drawPicture(s->canvas.data(), pictureWidth, pictureHeight);
+    Rows rows = updateCanvas(m->display.data(), &m->dac, &m->shown, s->canvasCurrent, &s->canvas);
+    if (!noRows(rows)) platform::keepShownPicture(m);
+    s->canvasCurrent = true;
+    drawPicture(s->canvas.data(), pictureWidth, pictureHeight, rows.first, rows.end - rows.first);
 }
 
 // What one of the page's gamepads or its on-screen keys hold at `now`, which
@@ -319,6 +334,7 @@ void videoModeChanged(Machine* m)
         // What a screenshot then shows is the black canvas.
         m->shown.pixels.fill(0);
         m->shown.dac.fill(0);
+        s.canvasCurrent = false;
         blankPicture();
     }
 }
