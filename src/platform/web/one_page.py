@@ -44,9 +44,9 @@ def main():
     if re.search(r"</script|<!--", script, flags=re.I):
         sys.exit("one_page.py: spritedemo.js holds </script or <!--, which cannot stand inside the page")
     page = text_of(os.path.join(site, "spritedemo.html"))
-    page, hints = re.subn(r'<link rel="preload" href="spritedemo\.(wasm|data)"[^>]*> ?', "", page)
-    if hints != 2:
-        sys.exit(f"one_page.py: spritedemo.html should ask ahead for the two files, and asks for {hints}")
+    page, hints = re.subn(r'<link rel="preload" href="spritedemo\.(js|wasm|data)"[^>]*> ?', "", page)
+    if hints != 3:
+        sys.exit(f"one_page.py: spritedemo.html should ask ahead for the three files, and asks for {hints}")
     page = replace_once(page, '<script async type="text/javascript" src="spritedemo.js"></script>',
                         "<script>" + script + "</script>", "spritedemo.html")
     with open(target + ".part", "w", encoding="utf-8") as out:
