@@ -4,6 +4,7 @@ if(TARGET platform_window)
   set(window_test_sources
     window/colours_test.cpp
     window/display_check_test.cpp
+    window/frame_log_test.cpp
     window/gamepad_test.cpp
     window/geometry_test.cpp
     window/keymap_test.cpp

@@ -18,8 +18,12 @@ struct PresentTextures {
     SDL_Texture* magnified = nullptr;  // the picture at the size shown, copied pixel for pixel
     Size magnifiedSize{};
     Magnification plan;
-    std::vector<std::uint32_t> colours;  // the picture as 32-bit pixels
+    PixelOrder order = PixelOrder::argb;  // of both textures' pixels
+    std::vector<std::uint32_t> colours;   // the picture as 32-bit pixels
 };
+
+// SDL's texture format for pixels of that order.
+Uint32 textureFormat(PixelOrder order);
 
 // False, with SDL's error, when the picture's texture cannot be made.
 bool createPresentTextures(SDL_Renderer* renderer, PresentTextures* textures);

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace window {
@@ -258,7 +259,9 @@ void typeFromPads(Machine* m, Type type)
 {
     platform::TypeAhead typed;
     type(&typed);
+    const std::size_t waiting = m->typeAhead.count;
     platform::typeKeys(&platform::session(), m, &typed);
+    if (m->typeAhead.count > waiting) noteKeysTyped(m->typeAhead.count - waiting, Clock::now());
 }
 
 // A key of the keyboard: for the program, or one of the window's own.
@@ -344,7 +347,9 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
         SDL_Event pressed = *event;
         if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
         platform::KeyMeaning keys = mapKeyEvent(&pressed);
+        const std::size_t waiting = m->typeAhead.count;
         actOnKey(s, m, &keys);
+        if (m->typeAhead.count > waiting) noteKeysTyped(m->typeAhead.count - waiting, keyArrival(event));
         break;
     }
     case SDL_KEYUP:
@@ -374,6 +379,22 @@ bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted |
 
 // Whether the window is up with mode 13h in it.
 bool showing(const State* s, const Machine* m) { return platform::inGraphicsMode(m) && s->window; }
+
+// How long before a frame's time the window looks for a key pressed since
+// the last poll: time enough for the program to read it and make the frame
+// that shows it, short enough that few keys come after the look.
+constexpr Clock::duration keyLookAhead = std::chrono::microseconds(250);
+
+// Waits until `due`, unless a key has been pressed by just before then:
+// then returns true there, the key left queued for the next poll.
+bool keyPressedBefore(Clock::time_point due)
+{
+    std::this_thread::sleep_until(due - keyLookAhead);
+    SDL_PumpEvents();
+    if (SDL_HasEvent(SDL_KEYDOWN) || SDL_HasEvent(SDL_TEXTINPUT) || SDL_HasEvent(SDL_CONTROLLERBUTTONDOWN)) return true;
+    std::this_thread::sleep_until(due);
+    return false;
+}
 
 // Stores into display memory since the last frame (a partial update, a new
 // palette) are seen on VGA at once; here at the next key poll.
@@ -413,14 +434,20 @@ void presentFrame(Machine* m)
     auto& s = state();
     if (!window::showing(&s, m)) return;
     // A frame the same as the one on the screen would look no different
-    // presented again; it only waits its refresh.
+    // presented again; it only waits its refresh, unless a key comes first:
+    // then the frame that shows it goes up when this one would have, not a
+    // refresh later, and the picture on the screen has still been up a
+    // whole refresh.
     bool changed = window::pictureChanged(&s, m);
-    window::Clock::time_point due = window::waitForFrameTime(&s.pacing, changed);
+    window::Clock::time_point due = changed ? window::waitForFrameTime(&s.pacing, true)
+                                            : window::nextFrameTime(&s.pacing, false, window::Clock::now());
+    bool cutShort = !changed && window::keyPressedBefore(due);
     window::Clock::time_point handed = window::Clock::now();
     if (changed) window::show(&s, m);
     window::Clock::time_point up = window::Clock::now();
-    window::noteFrameUp(&s.pacing, changed, due, up);
+    if (!cutShort) window::noteFrameUp(&s.pacing, changed, due, up);
     window::logShownFrame(m->display.data(), m->dac, up, up - handed);
+    window::logKeysShown(m->typeAhead.count, up);
 }
 
 void pollEvents(Machine* m)
