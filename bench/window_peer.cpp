@@ -67,8 +67,11 @@ Clock::time_point arrivalOf(const SDL_Event* event, Clock::time_point now)
     const auto serverMs = static_cast<std::uint32_t>(event->syswm.msg->msg.x11.event.xkey.time);
     const auto nowMs = static_cast<std::uint32_t>(micros(now) / 1000);
     const std::uint32_t age = nowMs - serverMs;
-    if (age > 10'000) return now;  // not this machine's clock
-    return now - std::chrono::milliseconds(age);
+    if (age > 60'000) return now;  // not this machine's clock
+    // The middle of the server's millisecond, as the window takes it.
+    const Clock::time_point arrival = now - std::chrono::microseconds(micros(now) % 1000) -
+                                      std::chrono::milliseconds(age) + std::chrono::microseconds(500);
+    return std::min(arrival, now);
 }
 
 void handle(Peer* p, const SDL_Event* event)

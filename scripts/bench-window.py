@@ -10,8 +10,9 @@ each run in two parts, both read from the frame log (SPRITEDEMO_FRAME_LOG):
   of a core and per frame presented;
 - t every 30 ms: from each key's arrival (the X server's time of the press)
   to the return of the first present after the program read it (median,
-  p99, max); the goal is a p99 within one refresh (14.29 ms at 70 Hz) and the
-  present's median.
+  p99, max), and the part of it before that present began; the goal is a p99
+  within one refresh (14.29 ms at 70 Hz) and the present's median, and a wait
+  before the present within one refresh.
 
     bench-window.py SPRITEDEMO PEER PICTURES_FOLDER [--rounds N] [--cpus LIST]
                     [--seconds S] [--latency-seconds S] [--window WIDTHxHEIGHT]
@@ -46,8 +47,15 @@ def presents(lines):
 
 
 def latencies(lines):
-    """From each key's arrival to its picture going up, in ms."""
-    return [(int(f[2]) - int(f[1])) / 1000.0 for f in lines if f[0] == "key" and len(f) >= 3]
+    """For each key: from its arrival to its picture going up, and the
+    present of that picture, in ms (the key's line follows its frame's)."""
+    found, present = [], 0.0
+    for f in lines:
+        if f[0] == "frame" and len(f) >= 4:
+            present = int(f[3]) / 1000.0
+        elif f[0] == "key" and len(f) >= 3:
+            found.append(((int(f[2]) - int(f[1])) / 1000.0, present))
+    return found
 
 
 def percentile(values, share):
@@ -99,15 +107,20 @@ def one_run(name, command, folder, env, title, options, scratch, number):
         "presents": shown,
         "cpu share": cpu / wall,
         "cpu per frame": 1000.0 * cpu / max(1, len(shown)),
-        "latencies": latencies(sparse),
+        "latencies": [latency for latency, _ in latencies(sparse)],
+        # Before the present began: the wait for the frame's time.
+        "waits": [latency - present for latency, present in latencies(sparse)],
+        "unshown": sum(1 for _, present in latencies(sparse) if present == 0),
         "sparse presents": presents(sparse),
     }
 
 
-def row(result, present, latency):
-    return ("| %s | %d | %.2f | %.2f | %.1f %% | %.2f | %d | %.2f | %.2f | %.2f |"
+def row(result):
+    present, latency, wait = spread(result["presents"]), spread(result["latencies"]), spread(result["waits"])
+    return ("| %s | %d | %.2f | %.2f | %.1f %% | %.2f | %d | %d | %.2f | %.2f | %.2f | %.2f | %.2f |"
             % (result["name"], present["count"], present["median"], present["p99"], 100 * result["cpu share"],
-               result["cpu per frame"], latency["count"], latency["median"], latency["p99"], latency["max"]))
+               result["cpu per frame"], latency["count"], result["unshown"], latency["median"], latency["p99"],
+               latency["max"], wait["p99"], wait["max"]))
 
 
 def main():
@@ -154,12 +167,13 @@ def main():
     print("Window %d x %d, refresh %.2f ms. Presents (ms) and CPU while keys come every 5 ms; from a key's "
           "arrival to its picture (ms) with t every 30 ms." % (options.window + (REFRESH_MS,)))
     print()
-    header = ("| run | presents | median | p99 | CPU, share of a core | CPU ms a present | keys | latency median "
-              "| p99 | max |")
+    header = ("| run | presents | median | p99 | CPU, share of a core | CPU ms a present | keys | of them unseen "
+              "| latency median | p99 | max | wait before the present p99 | max |")
+    rule = "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
     print(header)
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print(rule)
     for result in results:
-        print(row(result, spread(result["presents"]), spread(result["latencies"])))
+        print(row(result))
     print()
     pooled = {}
     for name in ("ours", "peer"):
@@ -168,26 +182,34 @@ def main():
             "name": name + ", all rounds",
             "presents": [p for r in runs for p in r["presents"]],
             "latencies": [k for r in runs for k in r["latencies"]],
+            "waits": [k for r in runs for k in r["waits"]],
+            "unshown": sum(r["unshown"] for r in runs),
             "cpu share": statistics.median(r["cpu share"] for r in runs),
             "cpu per frame": statistics.median(r["cpu per frame"] for r in runs),
             "sparse presents": [p for r in runs for p in r["sparse presents"]],
         }
     print(header)
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print(rule)
     for name in ("ours", "peer"):
-        print(row(pooled[name], spread(pooled[name]["presents"]), spread(pooled[name]["latencies"])))
+        print(row(pooled[name]))
     ours, peer = pooled["ours"], pooled["peer"]
     o, p = spread(ours["presents"]), spread(peer["presents"])
     ol, pl = spread(ours["latencies"]), spread(peer["latencies"])
+    ow = spread(ours["waits"])
     sparse = spread(ours["sparse presents"])
     print()
     print("ours / peer: present median %.3f, p99 %.3f; CPU a core %.3f, a present %.3f (the medians of the runs); "
           "latency median %.3f, p99 %.3f"
           % (o["median"] / p["median"], o["p99"] / p["p99"], ours["cpu share"] / peer["cpu share"],
              ours["cpu per frame"] / peer["cpu per frame"], ol["median"] / pl["median"], ol["p99"] / pl["p99"]))
-    bound = REFRESH_MS + sparse["median"]
-    print("latency p99 %.2f ms against one refresh and the median present with keys every 30 ms (%.2f ms): %s"
-          % (ol["p99"], bound, "met" if ol["p99"] <= bound else "not met"))
+    peer_sparse = spread(peer["sparse presents"])
+    print("presents with t every 30 ms: ours median %.2f, p99 %.2f ms; the peer's median %.2f, p99 %.2f ms"
+          % (sparse["median"], sparse["p99"], peer_sparse["median"], peer_sparse["p99"]))
+    for name, bound in (("the median", REFRESH_MS + sparse["median"]), ("the p99", REFRESH_MS + sparse["p99"])):
+        print("latency p99 %.2f ms against one refresh and %s of those presents (%.2f ms): %s"
+              % (ol["p99"], name, bound, "met" if ol["p99"] <= bound else "not met"))
+    print("the wait before each key's present began, p99 %.2f ms against one refresh (%.2f ms): %s"
+          % (ow["p99"], REFRESH_MS, "met" if ow["p99"] <= REFRESH_MS else "not met"))
     print()
     print("Load average at the start: %s; at the end: %s"
           % (load_at_start, " ".join("%.2f" % load for load in os.getloadavg())))

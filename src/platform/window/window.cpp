@@ -380,20 +380,13 @@ bool pictureChanged(const State* s, const Machine* m) { return s->redrawWanted |
 // Whether the window is up with mode 13h in it.
 bool showing(const State* s, const Machine* m) { return platform::inGraphicsMode(m) && s->window; }
 
-// How long before a frame's time the window looks for a key pressed since
-// the last poll: time enough for the program to read it and make the frame
-// that shows it, short enough that few keys come after the look.
-constexpr Clock::duration keyLookAhead = std::chrono::microseconds(250);
-
-// Waits until `due`, unless a key has been pressed by just before then:
-// then returns true there, the key left queued for the next poll.
-bool keyPressedBefore(Clock::time_point due)
+// Waits until `due`; true when a key has been pressed by then, the key left
+// queued for the next poll.
+bool keyPressedBy(Clock::time_point due)
 {
-    std::this_thread::sleep_until(due - keyLookAhead);
-    SDL_PumpEvents();
-    if (SDL_HasEvent(SDL_KEYDOWN) || SDL_HasEvent(SDL_TEXTINPUT) || SDL_HasEvent(SDL_CONTROLLERBUTTONDOWN)) return true;
     std::this_thread::sleep_until(due);
-    return false;
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_KEYDOWN) || SDL_HasEvent(SDL_TEXTINPUT) || SDL_HasEvent(SDL_CONTROLLERBUTTONDOWN);
 }
 
 // Stores into display memory since the last frame (a partial update, a new
@@ -434,18 +427,18 @@ void presentFrame(Machine* m)
     auto& s = state();
     if (!window::showing(&s, m)) return;
     // A frame the same as the one on the screen would look no different
-    // presented again; it only waits its refresh, unless a key comes first:
-    // then the frame that shows it goes up when this one would have, not a
-    // refresh later, and the picture on the screen has still been up a
-    // whole refresh.
+    // presented again; it only waits its refresh. If a key has come by then,
+    // it leaves its time to the frame that shows the key, which goes up at
+    // once rather than a refresh later: the picture on the screen has been
+    // up its whole refresh all the same.
     bool changed = window::pictureChanged(&s, m);
     window::Clock::time_point due = changed ? window::waitForFrameTime(&s.pacing, true)
                                             : window::nextFrameTime(&s.pacing, false, window::Clock::now());
-    bool cutShort = !changed && window::keyPressedBefore(due);
+    bool leftToKey = !changed && window::keyPressedBy(due);
     window::Clock::time_point handed = window::Clock::now();
     if (changed) window::show(&s, m);
     window::Clock::time_point up = window::Clock::now();
-    if (!cutShort) window::noteFrameUp(&s.pacing, changed, due, up);
+    if (!leftToKey) window::noteFrameUp(&s.pacing, changed, due, up);
     window::logShownFrame(m->display.data(), m->dac, up, up - handed);
     window::logKeysShown(m->typeAhead.count, up);
 }
