@@ -26,7 +26,7 @@ void convert(benchmark::State& state)
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
     std::vector<std::uint8_t> rows(320 * 4 * 200);
     for (auto _ : state) {
-        const window::ArgbColours colours = window::argbColours(&registers);
+        const window::PixelColours colours = window::pixelColours(&registers, window::PixelOrder::argb);
         window::convertFrame(pixels.data(), &colours, rows.data(), 320 * 4);
         benchmark::ClobberMemory();
     }

@@ -5,6 +5,7 @@ if(TARGET platform_window)
     window/child_process_test.cpp
     window/colours_test.cpp
     window/display_check_test.cpp
+    window/frame_log_test.cpp
     window/gamepad_test.cpp
     window/geometry_test.cpp
     window/keymap_test.cpp

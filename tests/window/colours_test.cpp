@@ -1,5 +1,7 @@
 #include "platform/window/colours.h"
 
+#include "platform/window/present.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,9 @@
 
 namespace {
 
-TEST(ColoursTest, EachRegisterBecomesOpaqueArgb)
+// In either order, SDL reads each pixel back, in the texture format it is
+// made for, as the register's colour widened to 8 bits, opaque.
+TEST(ColoursTest, EachRegisterBecomesAnOpaquePixelOfItsOrder)
 {
     window::Palette registers{};
     for (int i = 0; i < 256; ++i) {
@@ -15,14 +19,23 @@ TEST(ColoursTest, EachRegisterBecomesOpaqueArgb)
         registers[i * 3 + 1] = static_cast<std::uint8_t>((i >> 2) & 63);
         registers[i * 3 + 2] = static_cast<std::uint8_t>(63 - (i & 63));
     }
-    window::ArgbColours colours = window::argbColours(&registers);
-    for (int i = 0; i < 256; ++i) {
-        std::uint32_t red = platform::expandComponent(static_cast<std::uint8_t>(i & 63));
-        std::uint32_t green = platform::expandComponent(static_cast<std::uint8_t>((i >> 2) & 63));
-        std::uint32_t blue = platform::expandComponent(static_cast<std::uint8_t>(63 - (i & 63)));
-        EXPECT_EQ(colours[i], 0xFF000000u | red << 16 | green << 8 | blue) << i;
+    for (window::PixelOrder order : {window::PixelOrder::argb, window::PixelOrder::abgr}) {
+        SDL_PixelFormat* format = SDL_AllocFormat(window::textureFormat(order));
+        ASSERT_NE(format, nullptr) << SDL_GetError();
+        window::PixelColours colours = window::pixelColours(&registers, order);
+        for (int i = 0; i < 256; ++i) {
+            Uint8 red, green, blue, alpha;
+            SDL_GetRGBA(colours[i], format, &red, &green, &blue, &alpha);
+            EXPECT_EQ(red, platform::expandComponent(static_cast<std::uint8_t>(i & 63))) << i;
+            EXPECT_EQ(green, platform::expandComponent(static_cast<std::uint8_t>((i >> 2) & 63))) << i;
+            EXPECT_EQ(blue, platform::expandComponent(static_cast<std::uint8_t>(63 - (i & 63)))) << i;
+            EXPECT_EQ(alpha, 255) << i;
+        }
+        SDL_FreeFormat(format);
     }
-    EXPECT_EQ(colours[63], 0xFFFF3C00u);  // 63, 15, 0
+    // 63, 15, 0
+    EXPECT_EQ(window::pixelColours(&registers, window::PixelOrder::argb)[63], 0xFFFF3C00u);
+    EXPECT_EQ(window::pixelColours(&registers, window::PixelOrder::abgr)[63], 0xFF003CFFu);
 }
 
 TEST(ColoursTest, FrameLandsPixelForPixelAndLeavesTheRowGapsAlone)
@@ -31,7 +44,7 @@ TEST(ColoursTest, FrameLandsPixelForPixelAndLeavesTheRowGapsAlone)
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = static_cast<std::uint8_t>(x + 7 * y);
     }
-    window::ArgbColours colours{};
+    window::PixelColours colours{};
     for (std::uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | i << 16 | (255 - i) << 8 | (i ^ 0x5A);
 
     constexpr int pitch = 320 * 4 + 6;  // a gap after each row, and rows not 4-byte aligned

@@ -9,12 +9,16 @@
 namespace window {
 
 using platform::Palette;
-using ArgbColours = std::array<std::uint32_t, 256>;
+using PixelColours = std::array<std::uint32_t, 256>;
 
-// The 256 colours as opaque 0xAARRGGBB.
-ArgbColours argbColours(const Palette* registers);
+// The order of a 32-bit pixel's channels, from its high byte down: SDL's
+// ARGB8888 or ABGR8888, whichever the renderer takes as it is.
+enum class PixelOrder : std::uint8_t { argb, abgr };
+
+// The 256 colours as opaque pixels of that order (0xAARRGGBB, 0xAABBGGRR).
+PixelColours pixelColours(const Palette* registers, PixelOrder order);
 
 // 320 x 200 indices into rows of 32-bit pixels pitchBytes apart.
-void convertFrame(const std::uint8_t* pixels, const ArgbColours* colours, std::uint8_t* rows, int pitchBytes);
+void convertFrame(const std::uint8_t* pixels, const PixelColours* colours, std::uint8_t* rows, int pitchBytes);
 
 }  // namespace window

@@ -3,10 +3,13 @@
 // autorepeat and marks the press a repeat, so quick presses (50 Alt+Enter
 // from xdotool) look like one key held. X servers with XKB, which SDL asks
 // to report autorepeat without releases, show a real release in the raw
-// events.
+// events. They also say when a key was pressed, which SDL's own events do
+// not: their time is when SDL read them.
 #pragma once
 
 #include <SDL.h>
+
+#include <chrono>
 
 namespace window {
 
@@ -19,5 +22,9 @@ void noteSystemEvent(const SDL_Event* event);
 // Whether this key-down event is the key held down: SDL's repeat flag, unless
 // the key was seen released since its last press.
 bool keyHeldDown(const SDL_KeyboardEvent* event);
+
+// When the key of this key-down or text event was pressed, on the steady
+// clock: the X server's time of the press where it has one.
+std::chrono::steady_clock::time_point keyArrival(const SDL_Event* event);
 
 }  // namespace window

@@ -1,8 +1,11 @@
 #include "platform/window/key_releases.h"
 
+#include "platform/window/frame_log.h"
+
 #include <SDL_syswm.h>
 
 #include <array>
+#include <optional>
 
 namespace window {
 
@@ -11,6 +14,7 @@ namespace {
 struct Releases {
     std::array<bool, 256> releasedSincePress{};  // by X key code
     bool lastPressFresh = false;                 // the raw press before the next key-down event
+    std::optional<std::uint32_t> lastPressTime;  // the server's, of that press
 };
 
 Releases& releases()
@@ -39,10 +43,18 @@ void noteSystemEvent(const SDL_Event* event)
         released = true;
     } else {
         r.lastPressFresh = released;
+        r.lastPressTime = static_cast<std::uint32_t>(raw.xkey.time);
         released = false;
     }
 }
 
 bool keyHeldDown(const SDL_KeyboardEvent* event) { return event->repeat && !releases().lastPressFresh; }
+
+std::chrono::steady_clock::time_point keyArrival(const SDL_Event* event)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (const auto& pressed = releases().lastPressTime) return arrivalOnClock(*pressed, now);
+    return arrivalOnTicks(event->common.timestamp, SDL_GetTicks(), now);
+}
 
 }  // namespace window

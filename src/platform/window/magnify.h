@@ -45,7 +45,7 @@ struct Magnification {
 // that is as planned.
 void planMagnification(Magnification* plan, Rectangle shown, Size textureLimit);
 
-// The 320 x 200 picture of 0xAARRGGBB pixels at the planned size, into rows
+// The 320 x 200 picture of 32-bit pixels at the planned size, into rows
 // of 32-bit pixels pitchBytes apart.
 void magnifyPicture(Magnification* plan, const std::uint32_t* picture, std::uint8_t* rows, int pitchBytes);
 

@@ -11,10 +11,23 @@ namespace {
 using platform::pictureHeight;
 using platform::pictureWidth;
 
-SDL_Texture* newTexture(SDL_Renderer* renderer, int width, int height)
+// SDL's OpenGL renderers make their textures GL_RGBA8 for pixels of either
+// order, and Mesa's drivers keep that in the byte order R, G, B, A: pixels
+// of the other order are swizzled into it one at a time, about a third of a
+// millisecond more for each frame of the magnified texture at 1280 x 960
+// (llvmpipe). Direct3D takes only ARGB.
+PixelOrder orderFor(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return PixelOrder::argb;
+    const bool gl = std::strcmp(info.name, "opengl") == 0 || std::strcmp(info.name, "opengles2") == 0;
+    return gl ? PixelOrder::abgr : PixelOrder::argb;
+}
+
+SDL_Texture* newTexture(SDL_Renderer* renderer, PixelOrder order, int width, int height)
 {
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(renderer, textureFormat(order), SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
@@ -30,7 +43,7 @@ SDL_Texture* magnifiedTexture(SDL_Renderer* renderer, PresentTextures* t)
         return t->magnified;
     }
     if (t->magnified) SDL_DestroyTexture(t->magnified);
-    t->magnified = newTexture(renderer, size.width, size.height);
+    t->magnified = newTexture(renderer, t->order, size.width, size.height);
     t->magnifiedSize = t->magnified ? size : Size{};
     return t->magnified;
 }
@@ -54,9 +67,15 @@ bool fill(SDL_Texture* texture, PresentTextures* t)
 
 }  // namespace
 
+Uint32 textureFormat(PixelOrder order)
+{
+    return order == PixelOrder::abgr ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool createPresentTextures(SDL_Renderer* renderer, PresentTextures* textures)
 {
-    textures->picture = newTexture(renderer, pictureWidth, pictureHeight);
+    textures->order = orderFor(renderer);
+    textures->picture = newTexture(renderer, textures->order, pictureWidth, pictureHeight);
     textures->magnified = nullptr;
     textures->magnifiedSize = {};
     textures->colours.assign(static_cast<std::size_t>(pictureWidth) * pictureHeight, 0);
@@ -71,10 +90,10 @@ void destroyPresentTextures(PresentTextures* textures)
     textures->picture = nullptr;
 }
 
-void drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t* display, const Palette* dac,
+bool drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t* display, const Palette* dac,
                  Rectangle shown, Size textureLimit)
 {
-    ArgbColours colours = argbColours(dac);
+    PixelColours colours = pixelColours(dac, t->order);
     convertFrame(display, &colours, reinterpret_cast<std::uint8_t*>(t->colours.data()), pictureWidth * 4);
     // Without the magnified texture the picture is scaled nearest all the
     // way: sharp, but with uneven rows and columns.
@@ -82,10 +101,10 @@ void drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t*
     SDL_Texture* source = magnifiedTexture(renderer, t);
     if (!source || !fill(source, t)) {
         source = t->picture;
-        if (!fill(source, t)) return;
+        if (!fill(source, t)) return false;
     }
     SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
-    SDL_RenderCopy(renderer, source, nullptr, &target);
+    return SDL_RenderCopy(renderer, source, nullptr, &target) == 0;
 }
 
 }  // namespace window

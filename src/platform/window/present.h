@@ -18,16 +18,21 @@ struct PresentTextures {
     SDL_Texture* magnified = nullptr;  // the picture at the size shown, copied pixel for pixel
     Size magnifiedSize{};
     Magnification plan;
-    std::vector<std::uint32_t> colours;  // the picture as 32-bit pixels
+    PixelOrder order = PixelOrder::argb;  // of both textures' pixels
+    std::vector<std::uint32_t> colours;   // the picture as 32-bit pixels
 };
+
+// SDL's texture format for pixels of that order.
+Uint32 textureFormat(PixelOrder order);
 
 // False, with SDL's error, when the picture's texture cannot be made.
 bool createPresentTextures(SDL_Renderer* renderer, PresentTextures* textures);
 void destroyPresentTextures(PresentTextures* textures);
 
-// Draws the picture into `shown` (not empty); the textureLimit (0 for none)
-// bounds the whole-number magnification.
-void drawPicture(SDL_Renderer* renderer, PresentTextures* textures, const std::uint8_t* display, const Palette* dac,
+// Draws the picture into `shown` (not empty), every pixel of it; the
+// textureLimit (0 for none) bounds the whole-number magnification. False,
+// with nothing drawn, when no texture can be written.
+bool drawPicture(SDL_Renderer* renderer, PresentTextures* textures, const std::uint8_t* display, const Palette* dac,
                  Rectangle shown, Size textureLimit);
 
 }  // namespace window

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace window {
@@ -230,9 +231,15 @@ void show(State* s, Machine* m)
     if (SDL_GetRendererOutputSize(s->renderer, &output.width, &output.height) != 0) output = {};
     if (!keptWithinLimit(s, output)) return;
     Rectangle shown = letterbox(output);
+    // Black where the picture leaves bars. A clear of an output the picture
+    // covers would only be painted over, and costs a tenth of a present in
+    // Mesa's software rasterizer.
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s->renderer);
-    if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
+    const bool covers = shown.width == output.width && shown.height == output.height;
+    if (!covers) SDL_RenderClear(s->renderer);
+    bool drawn = shown.width > 0 &&
+                 drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
+    if (covers && !drawn) SDL_RenderClear(s->renderer);
     s->markShown = m->selected;
     const platform::Session& session = platform::session();
     drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(session), session.recorder.recording, m->selected));
@@ -271,7 +278,9 @@ void typeFromPads(Machine* m, Type type)
 {
     platform::TypeAhead typed;
     type(&typed);
+    const std::size_t waiting = m->typeAhead.count;
     platform::typeKeys(&platform::session(), m, &typed);
+    if (m->typeAhead.count > waiting) noteKeysTyped(m->typeAhead.count - waiting, Clock::now());
 }
 
 // A key of the keyboard: for the program, or one of the window's own.
@@ -358,7 +367,9 @@ void handleEvent(State* s, Machine* m, const SDL_Event* event)
         SDL_Event pressed = *event;
         if (pressed.type == SDL_KEYDOWN) pressed.key.repeat = keyHeldDown(&event->key) ? 1 : 0;
         platform::KeyMeaning keys = mapKeyEvent(&pressed);
+        const std::size_t waiting = m->typeAhead.count;
         actOnKey(s, m, &keys);
+        if (m->typeAhead.count > waiting) noteKeysTyped(m->typeAhead.count - waiting, keyArrival(event));
         break;
     }
     case SDL_KEYUP:
@@ -395,6 +406,15 @@ bool pictureChanged(const State* s, const Machine* m)
 
 // Whether the window is up with mode 13h in it.
 bool showing(const State* s, const Machine* m) { return platform::inGraphicsMode(m) && s->window; }
+
+// Waits until `due`; true when a key has been pressed by then, the key left
+// queued for the next poll.
+bool keyPressedBy(Clock::time_point due)
+{
+    std::this_thread::sleep_until(due);
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_KEYDOWN) || SDL_HasEvent(SDL_TEXTINPUT) || SDL_HasEvent(SDL_CONTROLLERBUTTONDOWN);
+}
 
 // Stores into display memory since the last frame (a partial update, a new
 // palette) are seen on VGA at once; here at the next key poll.
@@ -438,14 +458,20 @@ void presentFrame(Machine* m)
     const Session* session = &platform::session();
     if (session->fast && playing(session) && !session->paused && session->framesShown % 4 != 0) return;
     // A frame the same as the one on the screen would look no different
-    // presented again; it only waits its refresh.
+    // presented again; it only waits its refresh. If a key has come by then,
+    // it leaves its time to the frame that shows the key, which goes up at
+    // once rather than a refresh later: the picture on the screen has been
+    // up its whole refresh all the same.
     bool changed = window::pictureChanged(&s, m);
-    window::Clock::time_point due = window::waitForFrameTime(&s.pacing, changed);
+    window::Clock::time_point due = changed ? window::waitForFrameTime(&s.pacing, true)
+                                            : window::nextFrameTime(&s.pacing, false, window::Clock::now());
+    bool leftToKey = !changed && window::keyPressedBy(due);
     window::Clock::time_point handed = window::Clock::now();
     if (changed) window::show(&s, m);
     window::Clock::time_point up = window::Clock::now();
-    window::noteFrameUp(&s.pacing, changed, due, up);
+    if (!leftToKey) window::noteFrameUp(&s.pacing, changed, due, up);
     window::logShownFrame(m->display.data(), m->dac, up, up - handed);
+    window::logKeysShown(m->typeAhead.count, up);
 }
 
 void pollEvents(Machine* m)
