@@ -30,8 +30,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "proof"))
-import window_test  # noqa: E402  (Xvfb, the programs' windows and their keys)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import window_harness  # noqa: E402  (Xvfb, the programs' windows and their keys)
 
 REFRESH_MS = 1000.0 / 70
 
@@ -74,17 +74,17 @@ def type_keys(demo, delay_ms, names):
     done = subprocess.run(["xdotool", "key", "--delay", str(delay_ms)] + names, env=demo.env,
                           capture_output=True, text=True)
     if done.returncode != 0:
-        raise window_test.Failure("xdotool: " + done.stderr)
+        raise window_harness.Failure("xdotool: " + done.stderr)
 
 
 def one_run(name, command, folder, env, title, options, scratch, number):
     log = os.path.join(scratch, "frames-%d.log" % number)
-    window_test.forget_window(env)
+    window_harness.forget_window(env)
     if options.window:
-        os.makedirs(os.path.dirname(window_test.window_file(env)), exist_ok=True)
-        with open(window_test.window_file(env), "w") as settings:
+        os.makedirs(os.path.dirname(window_harness.window_file(env)), exist_ok=True)
+        with open(window_harness.window_file(env), "w") as settings:
             settings.write("[window]\nwidth=%d\nheight=%d\n" % options.window)
-    demo = window_test.Demo(command, folder, dict(env, SPRITEDEMO_FRAME_LOG=log), title=title)
+    demo = window_harness.Demo(command, folder, dict(env, SPRITEDEMO_FRAME_LOG=log), title=title)
     try:
         time.sleep(1.0)  # settled: the renderer set up, the first frames shown
         # Every frame changed: the presents and the CPU they take.
@@ -135,13 +135,13 @@ def main():
     parser.add_argument("--window", default="1280x960", help="the windows' size, WIDTHxHEIGHT")
     options = parser.parse_args()
     options.window = tuple(int(n) for n in options.window.split("x"))
-    missing = window_test.tools_missing()
+    missing = window_harness.tools_missing()
     if missing:
         print(missing)
         return 77
-    scratch, folder, env = window_test.prepare(os.path.abspath(options.pictures), "bench-window-")
+    scratch, folder, env = window_harness.prepare(os.path.abspath(options.pictures), "bench-window-")
     env["LP_NUM_THREADS"] = "0"
-    server, display = window_test.start_xvfb("%dx%d" % (options.window[0] + 80, options.window[1] + 120))
+    server, display = window_harness.start_xvfb("%dx%d" % (options.window[0] + 80, options.window[1] + 120))
     env["DISPLAY"] = display
     pin = ["taskset", "-c", options.cpus] if options.cpus else []
     programs = {
