@@ -17,8 +17,8 @@ import shutil
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "proof"))
-import window_test  # noqa: E402  (Xvfb, the demo's window, its keys and screenshots)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import window_harness  # noqa: E402
 
 SIZES = [(1280, 960), (1000, 500), (800, 1000), (640, 400), (1600, 1200), (1366, 768), (333, 250), (1920, 1080),
          (1000, 750), (640, 480), (1920, 1440), (321, 241)]
@@ -28,13 +28,13 @@ BATCHES = [["t"] * 3, ["space"], ["t", "t", "space", "t"], ["1", "t", "t"], ["3"
 
 def screenshots(program, pictures):
     """(size asked for, keys, size shot, pixels) after each batch at each size."""
-    scratch, folder, env = window_test.prepare(pictures, "window-pixels-")
-    server, display = window_test.start_xvfb("2400x1800")
+    scratch, folder, env = window_harness.prepare(pictures, "window-pixels-")
+    server, display = window_harness.start_xvfb("2400x1800")
     env["DISPLAY"] = display
     shots = []
     demo = None
     try:
-        demo = window_test.Demo(os.path.abspath(program), folder, env)
+        demo = window_harness.Demo(os.path.abspath(program), folder, env)
         for size in SIZES:
             demo.xdotool("windowsize", demo.window, str(size[0]), str(size[1]))
             time.sleep(0.5)
@@ -43,7 +43,7 @@ def screenshots(program, pictures):
                 time.sleep(0.4)
                 shot = demo.screenshot(os.path.join(scratch, "shot.png"))
                 if not shot:
-                    raise window_test.Failure("no screenshot at %s" % (size,))
+                    raise window_harness.Failure("no screenshot at %s" % (size,))
                 shots.append((size, keys, shot.size, shot.tobytes()))
     finally:
         if demo:
@@ -58,7 +58,7 @@ def main():
     if len(sys.argv) != 4:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
-    missing = window_test.tools_missing()
+    missing = window_harness.tools_missing()
     if missing:
         print(missing)
         return 77
