@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "platform/frame_number.h"
+
 namespace launch {
 
 namespace {
@@ -60,11 +62,10 @@ Command parseCommandLine(const std::vector<std::string_view>& arguments)
             } else if (i + 1 < arguments.size()) {
                 frame = arguments[++i];
             }
-            bool digits = !frame.empty() && frame.size() <= 18 &&
-                          frame.find_first_not_of("0123456789") == std::string_view::npos;
-            if (!digits) return usage("--at needs a frame number (0 is the first frame)");
+            std::optional<std::uint64_t> number = platform::frameNumber(frame);
+            if (!number) return usage(platform::frameNumberNeeded);
             if (command.at) return usage("one --at at most");
-            command.at = std::stoull(std::string(frame));
+            command.at = number;
             continue;
         }
         const FileOption* option = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/win32/play_argument.h"
 
+#include "platform/frame_number.h"
+
 namespace platform {
 
 namespace {
@@ -22,8 +24,8 @@ std::optional<std::string> takeFrame(std::vector<std::string>* arguments, std::s
             value = (*arguments)[i + 1];
             taken = 2;
         }
-        if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
-            *error = "--at needs a frame number (0 is the first frame)";
+        if (!platform::frameNumber(value)) {
+            *error = platform::frameNumberNeeded;
         } else if (frame) {
             *error = "one --at at most";
         }

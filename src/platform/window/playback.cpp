@@ -1,5 +1,6 @@
 #include "platform/window/playback.h"
 
+#include "platform/frame_number.h"
 #include "platform/platform.h"
 #include "platform/problem_line.h"
 #include "platform/utf8_path.h"
@@ -43,11 +44,9 @@ std::optional<std::uint64_t> requestedFrame(bool playback)
 {
     const char* requested = std::getenv(atVariable);
     if (!requested || !*requested) return std::nullopt;
-    std::uint64_t frame = 0;
-    const char* at = requested;
-    for (; *at >= '0' && *at <= '9' && frame <= UINT64_MAX / 10 - 1; ++at) frame = frame * 10 + static_cast<unsigned>(*at - '0');
-    if (*at != '\0') {
-        std::fprintf(stderr, "spritedemo: --at needs a frame number (0 is the first frame)\n");
+    std::optional<std::uint64_t> frame = platform::frameNumber(requested);
+    if (!frame) {
+        std::fprintf(stderr, "spritedemo: %s\n", platform::frameNumberNeeded);
         std::exit(2);
     }
     if (!playback) {
