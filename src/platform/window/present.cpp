@@ -90,7 +90,7 @@ void destroyPresentTextures(PresentTextures* textures)
     textures->picture = nullptr;
 }
 
-bool drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t* display, const Palette* dac,
+void drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t* display, const Palette* dac,
                  Rectangle shown, Size textureLimit)
 {
     PixelColours colours = pixelColours(dac, t->order);
@@ -101,10 +101,10 @@ bool drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t*
     SDL_Texture* source = magnifiedTexture(renderer, t);
     if (!source || !fill(source, t)) {
         source = t->picture;
-        if (!fill(source, t)) return false;
+        if (!fill(source, t)) return;
     }
     SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
-    return SDL_RenderCopy(renderer, source, nullptr, &target) == 0;
+    SDL_RenderCopy(renderer, source, nullptr, &target);
 }
 
 }  // namespace window

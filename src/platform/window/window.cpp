@@ -220,15 +220,9 @@ void show(State* s, Machine* m)
     if (SDL_GetRendererOutputSize(s->renderer, &output.width, &output.height) != 0) output = {};
     if (!keptWithinLimit(s, output)) return;
     Rectangle shown = letterbox(output);
-    // Black where the picture leaves bars. A clear of an output the picture
-    // covers would only be painted over, and costs a tenth of a present in
-    // Mesa's software rasterizer.
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
-    const bool covers = shown.width == output.width && shown.height == output.height;
-    if (!covers) SDL_RenderClear(s->renderer);
-    bool drawn = shown.width > 0 &&
-                 drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
-    if (covers && !drawn) SDL_RenderClear(s->renderer);
+    SDL_RenderClear(s->renderer);
+    if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
     drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(platform::session()), platform::session().recorder.recording));
     SDL_RenderPresent(s->renderer);
 }
