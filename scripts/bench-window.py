@@ -20,7 +20,8 @@ each run in two parts, both read from the frame log (SPRITEDEMO_FRAME_LOG):
 Both run with LP_NUM_THREADS=0 (Mesa's software rasterizer in the thread that
 presents, as the window asks for itself), on the cores --cpus gives. Prints a
 table of each run, then the figures of all rounds pooled with the ratios of
-ours to the peer's.
+ours to the peer's, and the median of each round's ratio (ours and the peer
+run one after the other, so that both see the machine's load of the moment).
 """
 import argparse
 import os
