@@ -11,8 +11,9 @@ reads the times of the frames from its frame log (SPRITEDEMO_FRAME_LOG).
 
 Prints, per run, the window's size, the intervals between frames in
 refreshes (70 Hz: where vsync does not really wait, as under Xvfb, the
-window paces itself at 70 Hz): median, p99, the shortest, how many were
-under half a refresh, the share of a core taken while idle (measured in a
+window paces itself at 70 Hz): median, p99, the shortest time a picture
+stayed up before a frame presented replaced it and how many stayed under half
+a refresh, the share of a core taken while idle (measured in a
 run of its own without the frame log), and which of the goals the run
 misses: median within 1 % of a refresh, none under half of one, p99 at
 most 1.1 of them, idle under 1 % of a core, and no frame that differs from the one before it
@@ -59,6 +60,12 @@ def figures(frames, refresh_ms):
     handed = [t - present for t, present, _ in frames]
     handed_intervals = [b - a for a, b in zip(handed, handed[1:])]
     presents = [present for _, present, _ in frames if present > 0] or [0.0]
+    # What replaces the picture on the screen is a frame presented: one only
+    # kept shows the same picture (and one that finds a key pressed by its
+    # time leaves that time to the frame that shows the key, which goes up at
+    # once). No picture is to be replaced within half a refresh.
+    replacing = [t for t, present, _ in frames if present > 0]
+    replaced = [b - a for a, b in zip(replacing, replacing[1:])] or intervals
     # A frame only kept whose picture is not the one before it would never
     # have been seen: every frame shown, each flash of Space among them,
     # is presented or is the same picture as the one on the screen.
@@ -70,8 +77,8 @@ def figures(frames, refresh_ms):
         "unseen": unseen,
         "median": median,
         "p99": percentile(intervals, 0.99),
-        "shortest": min(intervals),
-        "under half": sum(1 for i in intervals if i < refresh_ms / 2),
+        "shortest": min(replaced),
+        "under half": sum(1 for i in replaced if i < refresh_ms / 2),
         "handed p99": percentile(handed_intervals, 0.99),
         "handed shortest": min(handed_intervals),
         "present median": statistics.median(presents),

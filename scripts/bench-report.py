@@ -172,7 +172,7 @@ def main():
     shown, convert, peer = find(rows, "present/showFrame"), find(rows, "present/convert"), find(rows, "present/peer")
     lines = []
     if convert:
-        lines.append(["indices to 32-bit colour (argbColours, convertFrame)", "%.1f us" % (nanoseconds(convert) / 1e3),
+        lines.append(["indices to 32-bit colour (pixelColours, convertFrame)", "%.1f us" % (nanoseconds(convert) / 1e3),
                       "", "", "", ""])
     for name, row in (("showFrame: convert, magnify, upload, render, present, hold one refresh", shown),
                       ("peer: write, upload, one nearest pass, present, hold one refresh", peer)):

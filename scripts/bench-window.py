@@ -20,7 +20,8 @@ each run in two parts, both read from the frame log (SPRITEDEMO_FRAME_LOG):
 Both run with LP_NUM_THREADS=0 (Mesa's software rasterizer in the thread that
 presents, as the window asks for itself), on the cores --cpus gives. Prints a
 table of each run, then the figures of all rounds pooled with the ratios of
-ours to the peer's.
+ours to the peer's, and the median of each round's ratio (ours and the peer
+run one after the other, so that both see the machine's load of the moment).
 """
 import argparse
 import os
@@ -158,7 +159,9 @@ def main():
             for name in order:
                 number += 1
                 command, title = programs[name]
-                results.append(one_run(name, command, folder, env, title, options, scratch, number))
+                result = one_run(name, command, folder, env, title, options, scratch, number)
+                result["round"] = round_number
+                results.append(result)
     finally:
         server.terminate()
         server.wait()
@@ -198,10 +201,22 @@ def main():
     ow = spread(ours["waits"])
     sparse = spread(ours["sparse presents"])
     print()
-    print("ours / peer: present median %.3f, p99 %.3f; CPU a core %.3f, a present %.3f (the medians of the runs); "
+    print("ours / peer, all rounds pooled: present median %.3f, p99 %.3f; CPU a core %.3f, a present %.3f (the medians of the runs); "
           "latency median %.3f, p99 %.3f"
           % (o["median"] / p["median"], o["p99"] / p["p99"], ours["cpu share"] / peer["cpu share"],
              ours["cpu per frame"] / peer["cpu per frame"], ol["median"] / pl["median"], ol["p99"] / pl["p99"]))
+    # Each round's ours against the peer's just before or after it: what the
+    # machine's load did meanwhile is shared by both.
+    def each_round(figure):
+        pairs = [(o, p) for o in results for p in results
+                 if o["name"] == "ours" and p["name"] == "peer" and o["round"] == p["round"]]
+        ratios = sorted(figure(o) / figure(p) for o, p in pairs)
+        return "%.3f (%.3f to %.3f)" % (statistics.median(ratios), ratios[0], ratios[-1])
+    print("ours / peer, the median of the rounds' ratios (their range): present median %s, p99 %s; CPU a core %s; "
+          "latency median %s, p99 %s"
+          % (each_round(lambda r: spread(r["presents"])["median"]), each_round(lambda r: spread(r["presents"])["p99"]),
+             each_round(lambda r: r["cpu share"]), each_round(lambda r: spread(r["latencies"])["median"]),
+             each_round(lambda r: spread(r["latencies"])["p99"])))
     peer_sparse = spread(peer["sparse presents"])
     print("presents with t every 30 ms: ours median %.2f, p99 %.2f ms; the peer's median %.2f, p99 %.2f ms"
           % (sparse["median"], sparse["p99"], peer_sparse["median"], peer_sparse["p99"]))

@@ -70,12 +70,12 @@ void logKeysShown(std::size_t waiting, std::chrono::steady_clock::time_point up)
 {
     std::FILE* file = logFile();
     if (!file) return;
+    // Keystrokes the buffer lost without a read (a start again empties it)
+    // are counted read.
     auto& arrivals = keysComing();
-    // The keystrokes the buffer lost without a read (a start again empties it) are counted read.
     if (arrivals.size() <= waiting) return;
-    while (arrivals.size() > waiting) {
+    for (; arrivals.size() > waiting; arrivals.pop_front()) {
         std::fprintf(file, "key %lld %lld\n", micros(arrivals.front()), micros(up));
-        arrivals.pop_front();
     }
     std::fflush(file);
 }

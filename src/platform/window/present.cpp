@@ -12,10 +12,10 @@ using platform::pictureHeight;
 using platform::pictureWidth;
 
 // SDL's OpenGL renderers make their textures GL_RGBA8 for pixels of either
-// order, and Mesa's drivers keep that in the byte order R, G, B, A: pixels
-// of the other order are swizzled into it one at a time, about a third of a
-// millisecond more for each frame of the magnified texture at 1280 x 960
-// (llvmpipe). Direct3D takes only ARGB.
+// order, and Mesa's drivers keep that in the byte order R, G, B, A: an
+// upload of the other order is swizzled a pixel at a time, several times
+// slower than the copy this order gets (BENCHMARKS.md). Direct3D takes only
+// ARGB.
 PixelOrder orderFor(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
@@ -90,7 +90,7 @@ void destroyPresentTextures(PresentTextures* textures)
     textures->picture = nullptr;
 }
 
-bool drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t* display, const Palette* dac,
+void drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t* display, const Palette* dac,
                  Rectangle shown, Size textureLimit)
 {
     PixelColours colours = pixelColours(dac, t->order);
@@ -101,10 +101,10 @@ bool drawPicture(SDL_Renderer* renderer, PresentTextures* t, const std::uint8_t*
     SDL_Texture* source = magnifiedTexture(renderer, t);
     if (!source || !fill(source, t)) {
         source = t->picture;
-        if (!fill(source, t)) return false;
+        if (!fill(source, t)) return;
     }
     SDL_Rect target{shown.x, shown.y, shown.width, shown.height};
-    return SDL_RenderCopy(renderer, source, nullptr, &target) == 0;
+    SDL_RenderCopy(renderer, source, nullptr, &target);
 }
 
 }  // namespace window

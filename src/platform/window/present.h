@@ -29,10 +29,9 @@ Uint32 textureFormat(PixelOrder order);
 bool createPresentTextures(SDL_Renderer* renderer, PresentTextures* textures);
 void destroyPresentTextures(PresentTextures* textures);
 
-// Draws the picture into `shown` (not empty), every pixel of it; the
-// textureLimit (0 for none) bounds the whole-number magnification. False,
-// with nothing drawn, when no texture can be written.
-bool drawPicture(SDL_Renderer* renderer, PresentTextures* textures, const std::uint8_t* display, const Palette* dac,
+// Draws the picture into `shown` (not empty); the textureLimit (0 for none)
+// bounds the whole-number magnification.
+void drawPicture(SDL_Renderer* renderer, PresentTextures* textures, const std::uint8_t* display, const Palette* dac,
                  Rectangle shown, Size textureLimit);
 
 }  // namespace window

@@ -34,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace window {
@@ -59,6 +58,7 @@ struct State {
     Notices notices;                     // over the picture, never in it
     platform::PictureRectangle markShown;  // the selected object as last outlined
     bool openingAtFrame = false;         // --at: the playback is played to its frame
+    bool timeLeftToKey = false;          // the last frame, only kept, left its time to a key
 };
 
 // Constructed on first use; the heap needs none of it, so the static
@@ -231,15 +231,9 @@ void show(State* s, Machine* m)
     if (SDL_GetRendererOutputSize(s->renderer, &output.width, &output.height) != 0) output = {};
     if (!keptWithinLimit(s, output)) return;
     Rectangle shown = letterbox(output);
-    // Black where the picture leaves bars. A clear of an output the picture
-    // covers would only be painted over, and costs a tenth of a present in
-    // Mesa's software rasterizer.
     SDL_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
-    const bool covers = shown.width == output.width && shown.height == output.height;
-    if (!covers) SDL_RenderClear(s->renderer);
-    bool drawn = shown.width > 0 &&
-                 drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
-    if (covers && !drawn) SDL_RenderClear(s->renderer);
+    SDL_RenderClear(s->renderer);
+    if (shown.width > 0) drawPicture(s->renderer, &s->textures, m->display.data(), &m->dac, shown, s->textureLimit);
     s->markShown = m->selected;
     const platform::Session& session = platform::session();
     drawOverlay(s->renderer, output, overlayOf(s->notices, playingNotice(session), session.recorder.recording, m->selected));
@@ -407,11 +401,10 @@ bool pictureChanged(const State* s, const Machine* m)
 // Whether the window is up with mode 13h in it.
 bool showing(const State* s, const Machine* m) { return platform::inGraphicsMode(m) && s->window; }
 
-// Waits until `due`; true when a key has been pressed by then, the key left
-// queued for the next poll.
-bool keyPressedBy(Clock::time_point due)
+// Whether a key has been pressed since the last poll, the key left queued
+// for the next one.
+bool keyPressed()
 {
-    std::this_thread::sleep_until(due);
     SDL_PumpEvents();
     return SDL_HasEvent(SDL_KEYDOWN) || SDL_HasEvent(SDL_TEXTINPUT) || SDL_HasEvent(SDL_CONTROLLERBUTTONDOWN);
 }
@@ -461,11 +454,12 @@ void presentFrame(Machine* m)
     // presented again; it only waits its refresh. If a key has come by then,
     // it leaves its time to the frame that shows the key, which goes up at
     // once rather than a refresh later: the picture on the screen has been
-    // up its whole refresh all the same.
+    // up its whole refresh all the same. Not twice in a row, or a program
+    // that shows frames without reading the key would never wait.
     bool changed = window::pictureChanged(&s, m);
-    window::Clock::time_point due = changed ? window::waitForFrameTime(&s.pacing, true)
-                                            : window::nextFrameTime(&s.pacing, false, window::Clock::now());
-    bool leftToKey = !changed && window::keyPressedBy(due);
+    window::Clock::time_point due = window::waitForFrameTime(&s.pacing, changed);
+    bool leftToKey = !changed && !s.timeLeftToKey && window::keyPressed();
+    s.timeLeftToKey = leftToKey;
     window::Clock::time_point handed = window::Clock::now();
     if (changed) window::show(&s, m);
     window::Clock::time_point up = window::Clock::now();
