@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/playback.h"
 #include "platform/recording.h"
+#include "support/poll_text.h"
 
 #include <gtest/gtest.h>
 
@@ -174,14 +175,7 @@ std::string playBack(const char* text, std::uint32_t idle, std::size_t maxPolls 
     headless::begin(std::move(session));
     std::string seen;
     try {
-        for (std::size_t poll = 0; poll < maxPolls; ++poll) {
-            if (platform::keyWaiting()) {
-                std::uint8_t character = platform::readKey();
-                seen += character == 27 ? 'E' : static_cast<char>(character);
-            } else {
-                seen += '.';
-            }
-        }
+        for (std::size_t poll = 0; poll < maxPolls; ++poll) seen += pollText();
     } catch (const platform::ProgramBreak&) {
         seen += '!';
     }

@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/session.h"
+#include "support/poll_text.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,8 @@ std::string played(const SessionCase& c)
                 typed.count = 1;
                 typed.keystrokes[0].character = *event == 'E' ? platform::escapeKey : static_cast<std::uint8_t>(*event);
                 platform::typeKeys(s, &platform::machine(), &typed);
-            } else if (platform::keyWaiting()) {
-                std::uint8_t character = platform::readKey();
-                seen += character == platform::escapeKey ? 'E' : static_cast<char>(character);
             } else {
-                seen += '.';
+                seen += pollText();
             }
         }
     } catch (const platform::ProgramBreak&) {

@@ -35,19 +35,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import window_harness  # noqa: E402
 import window_session  # noqa: E402
 from window_harness import (Demo, Failure, capture_frames, centre_differences, check_ended, frame_hash,  # noqa: E402
-                            run, title, typed, until)
+                            run, title, typed, until, write_script)
 
 # Flashes (Space), moves and a sprite change, with pauses long enough to type
 # into while it plays.
 SCRIPT = "1 3\\p70;t\\p3; 5\\p140;  \\x00\\x74\\p35;"
 SCRIPT_KEYS = "1 3t 5  \\x00\\x74"
-
-
-def write_script(folder, name, text):
-    path = os.path.join(folder, name)
-    with open(path, "w") as keys:
-        keys.write(text)
-    return path
 
 
 def differing(shot, expected):

@@ -22,18 +22,11 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import window_session  # noqa: E402
 from window_harness import (Demo, Failure, capture_frames, check_ended, frame_hash, pictures_folder,  # noqa: E402
-                            run, run_checks, title, typed, until)
+                            run, run_checks, title, typed, until, write_script)
 
 # Keys, pauses and two flashes of Space around frame 40, so that going back
 # meets both idle frames and frames a key changed.
 SCRIPT = "333\\p5;4 \\p3;t\\p10;1 \\p4;5\\p20;2\\p2; 6\\p6;"
-
-
-def write_script(folder, name, text):
-    path = os.path.join(folder, name)
-    with open(path, "w") as keys:
-        keys.write(text)
-    return path
 
 
 def paused_title(frame):

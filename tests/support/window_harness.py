@@ -268,6 +268,14 @@ def frame_hash(path):
     return "%016x" % value
 
 
+def write_script(folder, name, text):
+    """A key script file in `folder`; its path."""
+    path = os.path.join(folder, name)
+    with open(path, "w") as keys:
+        keys.write(text)
+    return path
+
+
 def capture_frames(capture, folder, scratch, name, keys=None, keys_file=None):
     out = os.path.join(scratch, name)
     source = ["--keys", keys] if keys_file is None else ["--keys-file", keys_file]
