@@ -46,7 +46,7 @@ from PIL import Image
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import window_harness  # noqa: E402
 from window_harness import (Demo, Failure, check_ended, expected_frame, letterbox, run, start_xvfb,  # noqa: E402
-                            under_window_manager, until)
+                            title, under_window_manager, until)
 
 KILLS = 20
 LOST_WITHIN = 1.0  # seconds from the X server's end to the program's line about it
@@ -145,6 +145,12 @@ def lost_line(demo):
     return '"%s" was lost' % demo.env["DISPLAY"]
 
 
+def paused(demo, end):
+    demo.keys(["F5"])
+    until("the title to say it is paused", lambda: "paused at frame" in title(demo))
+    end()
+
+
 # How the program is ended while it records: what ends it, its status
 # (minus a signal's number: ended by that signal), a text its one line on
 # standard error holds, if it writes one, and how many runs in a row end it
@@ -158,6 +164,11 @@ ENDINGS = [
     ("the window closed", lambda demo: window_harness.send_delete_window(demo.env["DISPLAY"], demo.window), 0, None, 1),
     ("the window destroyed by another client", lambda demo: demo.xdotool("windowclose", demo.window), 0, None, 10),
     ("its X connection cut", lambda demo: demo.xdotool("windowkill", demo.window), 1, lost_line, 1),
+    # Paused, the program waits for events rather than polling them.
+    ("the window closed while paused",
+     lambda demo: paused(demo, lambda: window_harness.send_delete_window(demo.env["DISPLAY"], demo.window)), 0, None, 1),
+    ("the window destroyed by another client while paused",
+     lambda demo: paused(demo, lambda: demo.xdotool("windowclose", demo.window)), 0, None, 3),
 ]
 
 
