@@ -37,6 +37,16 @@ web_packages=(emscripten python3 terser)
 # Debian's module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
+# in_browser_home COMMAND...: COMMAND with a home of its own, build/web/home,
+# for the Chromium it starts, which would otherwise keep its crash reports
+# and settings in the user's.
+in_browser_home() {
+    local home
+    home=$(pwd)/build/web/home
+    mkdir -p "$home"
+    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache "$@"
+}
+
 # build_web demo|tools: the pictures natively, in the demo's own build folder
 # (demo: all that serving the page needs) or with the capture tool beside
 # them and the window (tools: for the browser test, which plays sessions
@@ -108,7 +118,7 @@ test)
     need_node "for the browser test"
     echo "==> Testing the page in Chromium"
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-    SPRITEDEMO_WEB="$site" SPRITEDEMO_NATIVE_BUILD="$native_build" node --test tests/web/browser.test.mjs
+    SPRITEDEMO_WEB="$site" SPRITEDEMO_NATIVE_BUILD="$native_build" in_browser_home node --test tests/web/browser.test.mjs
     ;;
 pictures)
     [ -n "${2:-}" ] || { echo "usage: scripts/web.sh pictures FOLDER" >&2; exit 2; }
@@ -119,7 +129,7 @@ pictures)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     serve_in_background "$site" port
     echo "==> The page in Chromium ($2/web.png, $2/phone.png)"
-    node scripts/page-pictures.mjs "http://127.0.0.1:$port/spritedemo.html" "$2"
+    in_browser_home node scripts/page-pictures.mjs "http://127.0.0.1:$port/spritedemo.html" "$2"
     ;;
 bench|breakdown|profile)
     build_web demo
