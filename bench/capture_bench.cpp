@@ -5,7 +5,7 @@
 // the same animation (gif_peer.cpp). Each reports its bytes per frame
 // beside its time.
 #include "bench_support.h"
-#include "gif.h"
+#include "platform/picture_file/gif.h"
 #include "gif_peer.h"
 #include "platform/picture_file/png.h"
 
@@ -53,15 +53,15 @@ void gif(benchmark::State& state)
     if (frames.empty()) return state.SkipWithError("no frames");
     std::size_t bytes = 0;
     for (auto _ : state) {
-        capture::GifEncoder encoder;
-        capture::startGif(&encoder, 1);
+        picture_file::GifWriter encoder;
+        picture_file::startGif(&encoder, 1);
         bytes = 0;
         for (const auto& frame : frames) {
-            capture::addGifFrame(&encoder, frame.pixels.data(), frame.palette);
+            picture_file::addGifFrame(&encoder, frame.pixels.data(), frame.palette);
             bytes += encoder.out.size();
             encoder.out.clear();
         }
-        capture::finishGif(&encoder);
+        picture_file::finishGif(&encoder);
         bytes += encoder.out.size();
     }
     perFrame(state, bytes, frames.size());

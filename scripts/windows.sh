@@ -4,7 +4,7 @@
 #   scripts/windows.sh package   build, then build/spritedemo-VERSION-windows-x86_64.zip
 #   scripts/windows.sh test      package, then both programs and the zip under Wine and Xvfb
 #
-# SDL2, giflib, libspng and libjpeg-turbo are built from Debian's source
+# SDL2, libspng and libjpeg-turbo are built from Debian's source
 # packages of the very versions the Linux build uses, with the same compiler, each into its
 # own build/windows-libs/NAME/prefix, where it stays until that version or
 # the way it is built changes.
@@ -31,8 +31,6 @@ sdl_options=(
     -DSDL_AUDIO=OFF -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=ON -DSDL_POWER=OFF -DSDL_SENSOR=OFF
     -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_CCACHE=OFF
 )
-# libgif.a alone: not the shared library, the utilities or the manual pages.
-gif_options=(libgif.a "CC=$mingw-gcc-posix" "AR=$mingw-ar" OFLAGS=-O2)
 # The library alone, static, against the MinGW zlib; no examples or tests.
 # Debian's build leaves out the architecture-specific code too.
 spng_options=(--buildtype=release --default-library=static -Dstatic_zlib=true -Denable_opt=false
@@ -148,17 +146,6 @@ build_sdl() {
     echo "$stamp" >"$prefix/built"
 }
 
-build_gif() {
-    local stamp prefix=$PWD/$libs/giflib/prefix
-    stamp="$(source_of libgif-dev) ${gif_options[*]}"
-    built_already giflib "$stamp" && return 0
-    fetch_source giflib libgif-dev
-    logged "$libs/giflib/build.log" make -C "$source_dir" -j "$jobs" "${gif_options[@]}"
-    install -D -m 644 "$source_dir/gif_lib.h" "$prefix/include/gif_lib.h"
-    install -D -m 644 "$source_dir/libgif.a" "$prefix/lib/libgif.a"
-    echo "$stamp" >"$prefix/built"
-}
-
 # Meson's cross file: the toolchain file's compiler, and pkg-config reading
 # the MinGW tree only (zlib).
 spng_cross_file() {
@@ -213,7 +200,6 @@ build_jpeg() {
 build_windows() {
     need_packages "${build_packages[@]}" "${windows_packages[@]}"
     build_sdl
-    build_gif
     build_spng
     build_jpeg
     echo "==> Building the pictures, the icons and the capture tool natively (build/release)"
@@ -261,7 +247,6 @@ JPEG Group.
 
 EOF
     notices_of "SDL2 (spritedemo.exe)" libsdl2-dev sdl2 LICENSE.txt
-    notices_of "giflib (spritedemo-capture.exe)" libgif-dev giflib COPYING
     notices_of "libspng (every program)" libspng-dev spng LICENSE
     notices_of "libjpeg-turbo (spritedemo-pictures.exe)" libturbojpeg0-dev jpeg LICENSE.md
     notices_of "zlib (every program)" libz-mingw-w64-dev

@@ -1,7 +1,7 @@
 // The capture tool's files, read back with libspng and giflib: PNG and GIF
 // indices, palettes, scale, GIF timing and looping; and its command line.
 #include "frame_count.h"
-#include "gif.h"
+#include "platform/picture_file/gif.h"
 #include "options.h"
 #include "platform/picture_file/image.h"
 #include "platform/frame_time.h"
@@ -216,12 +216,12 @@ TEST_P(CaptureGif, EveryFrameWithItsOwnPalette)
         {4, 9, 1},   // new palette, a one-row change: still the whole frame
     };
     std::vector<std::vector<std::uint8_t>> frames = stepFrames(steps);
-    capture::GifEncoder encoder;
-    capture::startGif(&encoder, GetParam());
+    picture_file::GifWriter encoder;
+    picture_file::startGif(&encoder, GetParam());
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        capture::addGifFrame(&encoder, frames[i].data(), codedRegisters(steps[i].paletteSalt));
+        picture_file::addGifFrame(&encoder, frames[i].data(), codedRegisters(steps[i].paletteSalt));
     }
-    capture::finishGif(&encoder);
+    picture_file::finishGif(&encoder);
 
     DecodedGif gif = decodeGif(encoder.out);
     ASSERT_EQ(gif.fault, "");
@@ -260,11 +260,11 @@ TEST(CaptureGif, RepeatedFramesAddTheirTime)
     const std::uint64_t longest = platform::frameStart(45876);  // 65537 hundredths
     for (const Case& c : {Case{1, {1, 1}}, Case{3, {4, 1}}, Case{70, {100, 1}},
                           Case{45876, {65535, 2, 1}}}) {
-        capture::GifEncoder encoder;
-        capture::startGif(&encoder, 1);
-        for (std::size_t i = 0; i < c.stillFrames; ++i) capture::addGifFrame(&encoder, still.data(), codedRegisters(0));
-        capture::addGifFrame(&encoder, moved.data(), codedRegisters(0));
-        capture::finishGif(&encoder);
+        picture_file::GifWriter encoder;
+        picture_file::startGif(&encoder, 1);
+        for (std::size_t i = 0; i < c.stillFrames; ++i) picture_file::addGifFrame(&encoder, still.data(), codedRegisters(0));
+        picture_file::addGifFrame(&encoder, moved.data(), codedRegisters(0));
+        picture_file::finishGif(&encoder);
         DecodedGif gif = decodeGif(encoder.out);
         ASSERT_EQ(gif.fault, "");
         std::vector<std::uint16_t> delays;
@@ -294,11 +294,11 @@ class CaptureGifChange : public ::testing::TestWithParam<ChangedPixels> {};
 // Two frames in one palette, written and read back.
 DecodedGif gifOfTwoFrames(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
 {
-    capture::GifEncoder encoder;
-    capture::startGif(&encoder, 1);
-    capture::addGifFrame(&encoder, before.data(), codedRegisters(0));
-    capture::addGifFrame(&encoder, after.data(), codedRegisters(0));
-    capture::finishGif(&encoder);
+    picture_file::GifWriter encoder;
+    picture_file::startGif(&encoder, 1);
+    picture_file::addGifFrame(&encoder, before.data(), codedRegisters(0));
+    picture_file::addGifFrame(&encoder, after.data(), codedRegisters(0));
+    picture_file::finishGif(&encoder);
     return decodeGif(encoder.out);
 }
 
@@ -359,19 +359,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CaptureGif, AnUnchangedFrameCostsLittle)
 {
     std::vector<std::uint8_t> frame = codedFrame(0);
-    capture::GifEncoder encoder;
-    capture::startGif(&encoder, 2);
-    capture::addGifFrame(&encoder, frame.data(), codedRegisters(0));
+    picture_file::GifWriter encoder;
+    picture_file::startGif(&encoder, 2);
+    picture_file::addGifFrame(&encoder, frame.data(), codedRegisters(0));
     std::size_t first = encoder.out.size();
-    capture::addGifFrame(&encoder, frame.data(), codedRegisters(0));
+    picture_file::addGifFrame(&encoder, frame.data(), codedRegisters(0));
     EXPECT_LT(encoder.out.size() - first, 40u);
 }
 
 TEST(CaptureGif, NoFramesStillMakesAFile)
 {
-    capture::GifEncoder encoder;
-    capture::startGif(&encoder, 3);
-    capture::finishGif(&encoder);
+    picture_file::GifWriter encoder;
+    picture_file::startGif(&encoder, 3);
+    picture_file::finishGif(&encoder);
     DecodedGif gif = decodeGif(encoder.out);
     EXPECT_EQ(gif.fault, "");
     EXPECT_EQ(gif.width, 960u);
@@ -410,10 +410,10 @@ class CaptureGifStream : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(CaptureGifStream, DecodesToTheSameIndices)
 {
-    capture::GifEncoder encoder;
-    capture::startGif(&encoder, 1);
-    capture::addGifFrame(&encoder, GetParam().pixels.data(), codedRegisters(0));
-    capture::finishGif(&encoder);
+    picture_file::GifWriter encoder;
+    picture_file::startGif(&encoder, 1);
+    picture_file::addGifFrame(&encoder, GetParam().pixels.data(), codedRegisters(0));
+    picture_file::finishGif(&encoder);
     DecodedGif gif = decodeGif(encoder.out);
     ASSERT_EQ(gif.fault, "");
     ASSERT_EQ(gif.frames.size(), 1u);

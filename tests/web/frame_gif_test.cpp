@@ -2,7 +2,7 @@
 // with giflib show the same colours in every hundredth of a second.
 #include "platform/web/frame_gif.h"
 
-#include "gif.h"
+#include "platform/picture_file/gif.h"
 #include "platform/frame_time.h"
 #include "support/picture_files.h"
 
@@ -89,12 +89,12 @@ struct Given {
 
 std::vector<std::uint8_t> captureGif(const std::vector<Given>& frames)
 {
-    capture::GifEncoder encoder;
-    capture::startGif(&encoder, picture_file::PixelScale{1, 1});
+    picture_file::GifWriter encoder;
+    picture_file::startGif(&encoder, picture_file::PixelScale{1, 1});
     for (const Given& given : frames) {
-        for (std::size_t i = 0; i < given.times; ++i) capture::addGifFrame(&encoder, given.frame->pixels.data(), given.frame->registers);
+        for (std::size_t i = 0; i < given.times; ++i) picture_file::addGifFrame(&encoder, given.frame->pixels.data(), given.frame->registers);
     }
-    capture::finishGif(&encoder);
+    picture_file::finishGif(&encoder);
     return encoder.out;
 }
 

@@ -109,7 +109,6 @@ MANIFEST_ASKS = [
 # from, and a line of the copyright notice that must travel with it.
 LINKED = [
     ("libsdl2-dev", "Copyright (C) 1997-2023 Sam Lantinga"),
-    ("libgif-dev", "Copyright (c) 1997  Eric S. Raymond"),
     ("libspng-dev", "Copyright (c) 2018-2022, Randy"),
     ("libturbojpeg0-dev", "Copyright: 1991-2020, Thomas G. Lane, Guido Vollbeding"),
     ("libz-mingw-w64-dev", "Jean-loup Gailly"),

@@ -51,7 +51,7 @@ void openRecorder(Recorder* recorder)
     }
     if (recorder->gifFile) {
         picture_file::openOutput(&recorder->gifOutput, *recorder->gifFile);
-        startGif(&recorder->gif, recorder->scale);
+        picture_file::startGif(&recorder->gif, recorder->scale);
     }
     if (recorder->pngFolder && recorder->threads > 1) {
         recorder->writers = std::make_unique<PngWriters>();
@@ -71,7 +71,7 @@ void recordFrame(Recorder* recorder, const std::uint8_t* pixels, const picture_f
         picture_file::writeWholeFile(name, png.data(), png.size());
     }
     if (recorder->gifFile && recorder->frames >= recorder->gifFirstFrame) {
-        addGifFrame(&recorder->gif, pixels, registers);
+        picture_file::addGifFrame(&recorder->gif, pixels, registers);
         writeGifBytes(recorder);
     }
     ++recorder->frames;
@@ -81,7 +81,7 @@ void closeRecorder(Recorder* recorder)
 {
     if (recorder->writers) finishWriters(recorder->writers.get());
     if (!recorder->gifFile) return;
-    finishGif(&recorder->gif);
+    picture_file::finishGif(&recorder->gif);
     writeGifBytes(recorder);
     picture_file::commitOutput(&recorder->gifOutput);
 }

@@ -2,9 +2,9 @@
 // written as the frames come.
 #pragma once
 
-#include "gif.h"
 #include "png_writers.h"
 #include "platform/key_script.h"
+#include "platform/picture_file/gif.h"
 #include "platform/picture_file/image.h"
 #include "platform/picture_file/output_file.h"
 #include "platform/picture_file/png.h"
@@ -34,7 +34,7 @@ struct Recorder {
     picture_file::PngEncoder png;
     std::unique_ptr<PngWriters> writers;
     picture_file::OutputFile gifOutput;
-    GifEncoder gif;
+    picture_file::GifWriter gif;
 };
 
 // The name of frame n in the PNG folder, its number written with `digits`

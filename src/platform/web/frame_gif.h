@@ -1,15 +1,11 @@
 // The page's recordings as animated GIF files, written a frame at a time as
-// the page shows them. The page has no giflib; this writer is small and
-// its own, and what a viewer shows of its file is the capture tool's GIF of
-// the same frames: the first frame's palette as the global table (a frame
-// under another palette carries its own), 70 frames a second timed as
-// platform/frame_time.h says, a frame the same as the one before adding its
-// time to that one, and a frame under the same palette as the one before
-// written as the rectangle that changed.
-// The animation loops. Plain C++, built natively for the tests.
+// the page shows them by the capture tool's writer (platform/picture_file),
+// so that a viewer shows of the page's file what it shows of the capture
+// tool's for the same frames. Plain C++, built natively for the tests.
 #pragma once
 
 #include "platform/colour_registers.h"
+#include "platform/picture_file/gif.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,19 +13,7 @@
 namespace web {
 
 struct GifAnimation {
-    std::vector<std::uint8_t> out;  // written and not yet taken by the caller
-    std::uint64_t frames = 0;       // given so far: the animation's clock
-    std::uint64_t images = 0;       // written so far
-    platform::Palette globalRegisters{};
-    // What a viewer shows once the images written are drawn.
-    std::vector<std::uint8_t> canvas;
-    platform::Palette canvasRegisters{};
-    // The last frame given, held until a different one shows how long it
-    // stays: it stands for the frames from heldFrom on.
-    std::vector<std::uint8_t> held;
-    platform::Palette heldRegisters{};
-    std::uint64_t heldFrom = 0;
-    std::vector<std::uint32_t> strings;  // scratch: the LZW encoder's table
+    picture_file::GifWriter file;  // at 1 x 1; its `out`: written and not yet taken by the caller
 };
 
 // `pixels` is a 320 x 200 frame, shown through the 6-bit `registers`.

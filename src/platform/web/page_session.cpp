@@ -80,7 +80,7 @@ void addFrame(RecordingGif* gif, const std::uint8_t* pixels, const platform::Pal
 {
     constexpr std::size_t partBytes = 1 << 16;
     addGifFrame(&gif->animation, pixels, registers);
-    std::vector<std::uint8_t>& out = gif->animation.out;
+    std::vector<std::uint8_t>& out = gif->animation.file.out;
     if (out.size() < partBytes) return;
     keepGifPart(out.data(), out.size());
     out.clear();
