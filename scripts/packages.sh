@@ -97,9 +97,10 @@ need_node() {
 }
 
 # What the demo and the capture tool need: the compiler, CMake and Ninja,
-# SDL2, libspng for the screenshots and PNG frames, giflib for the GIF files;
-# and libjpeg-turbo's TurboJPEG for the JPEG pictures spritedemo-pictures reads.
-demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev libgif-dev libturbojpeg0-dev)
+# SDL2, libdeflate for the screenshots' and PNG frames' rows, libspng for the
+# PNG pictures read, giflib for the GIF files; and libjpeg-turbo's TurboJPEG
+# for the JPEG pictures spritedemo-pictures reads.
+demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev libdeflate-dev libgif-dev libturbojpeg0-dev)
 # What every build of the whole tree needs beyond that: GoogleTest and Google
 # Benchmark.
 build_packages=("${demo_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev)
