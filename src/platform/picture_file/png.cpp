@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,15 @@ std::uint8_t* atLeast(std::vector<std::uint8_t>* buffer, std::size_t size)
 {
     if (buffer->size() < size) buffer->resize(size);
     return buffer->data();
+}
+
+std::uint8_t* atLeast(KeptBytes* buffer, std::size_t size)
+{
+    if (buffer->size < size) {
+        buffer->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        buffer->size = size;
+    }
+    return buffer->bytes.get();
 }
 
 libdeflate_compressor* compressorAt(PngEncoder* encoder, int level)

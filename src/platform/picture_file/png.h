@@ -29,6 +29,13 @@ struct PngCompression {
 // (BENCHMARKS.md).
 inline constexpr PngCompression filePng{};
 
+// Bytes kept for the next file and left as they are until written: most of
+// the room a deflated stream may take is never touched, nor faulted in.
+struct KeptBytes {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+
 // What an encoder keeps from one file to the next, so that a run of frames
 // asks the heap for nothing once the first is written: libdeflate's
 // compressor for the level last asked, the row being scaled, the filtered
@@ -42,7 +49,7 @@ struct PngEncoder {
     int compressorLevel = -1;
     std::vector<std::uint8_t> row;
     std::vector<std::uint8_t> filtered;  // each row after its filter byte
-    std::vector<std::uint8_t> deflated;  // as large as the most the filtered rows can deflate to
+    KeptBytes deflated;                  // as large as the most the filtered rows can deflate to
     std::vector<std::uint8_t> file;      // the last file encoded
 };
 
