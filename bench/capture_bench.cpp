@@ -163,8 +163,8 @@ std::size_t levelNineUnfilteredSize(const picture_file::IndexedImage& image)
     uLongf deflatedSize = deflated.size();
     if (compress2(deflated.data(), &deflatedSize, rows.data(), static_cast<uLong>(rows.size()), 9) != Z_OK) return 0;
     std::vector<std::uint8_t> file;
-    png_chunks::putIndexedStart(&file, static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height),
-                                crc);
+    png_chunks::putIndexedStart(&file, static_cast<std::uint32_t>(image.width),
+                                static_cast<std::uint32_t>(image.height), crc);
     png_chunks::putChunk(&file, "PLTE", image.palette.data(), image.palette.size(), crc);
     png_chunks::putChunk(&file, "IDAT", deflated.data(), deflatedSize, crc);
     png_chunks::putEnd(&file, crc);

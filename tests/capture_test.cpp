@@ -162,14 +162,17 @@ struct PngCase {
     picture_file::IndexedImage expected;
 };
 
-picture_file::IndexedImage codedImage(std::size_t width, std::size_t height, std::size_t rowsAlike, bool zeroTransparent)
+picture_file::IndexedImage codedImage(std::size_t width, std::size_t height, std::size_t rowsAlike,
+                                      bool zeroTransparent)
 {
     picture_file::IndexedImage image;
     image.width = width;
     image.height = height;
     image.zeroTransparent = zeroTransparent;
     for (std::size_t y = 0; y < height; ++y) {
-        for (std::size_t x = 0; x < width; ++x) image.pixels.push_back(static_cast<std::uint8_t>(x ^ (y / rowsAlike * 5) ^ 3));
+        for (std::size_t x = 0; x < width; ++x) {
+            image.pixels.push_back(static_cast<std::uint8_t>(x ^ (y / rowsAlike * 5) ^ 3));
+        }
     }
     for (std::size_t i = 0; i < image.palette.size(); ++i) image.palette[i] = static_cast<std::uint8_t>(i * 7 + i / 3);
     return image;
@@ -235,7 +238,8 @@ TEST(CapturePng, UnusualPicturesReadBackWithPillow)
         ASSERT_EQ(read.size(), 10 + pixels + 768);
         EXPECT_EQ(littleEndian(read, 0, 4), one.expected.width);
         EXPECT_EQ(littleEndian(read, 4, 4), one.expected.height);
-        EXPECT_EQ(littleEndian(read, 8, 2), one.expected.zeroTransparent ? 1u : 0u) << "the transparent index, plus one";
+        EXPECT_EQ(littleEndian(read, 8, 2), one.expected.zeroTransparent ? 1u : 0u)
+            << "the transparent index, plus one";
         EXPECT_TRUE(std::equal(read.begin() + 10, read.begin() + 10 + static_cast<std::ptrdiff_t>(pixels),
                                one.expected.pixels.begin()));
         EXPECT_TRUE(std::equal(read.end() - 768, read.end(), one.expected.palette.begin()));

@@ -87,7 +87,9 @@ void encodeRows(PngEncoder* encoder, const Picture& picture, const PngCompressio
         libdeflate_zlib_compress(compressor, encoder->filtered.data(), filteredSize, deflated, bound);
     // Within the bound libdeflate gives, it always fits.
     if (deflatedSize == 0) throw std::runtime_error("PNG: the rows did not fit in their deflated stream");
-    if (deflatedSize > png_chunks::largestLength) throw std::invalid_argument("PNG: the picture is too large");
+    if (deflatedSize > png_chunks::largestLength) {
+        throw std::invalid_argument("PNG: the picture deflates to more than one IDAT chunk holds");
+    }
 
     std::vector<std::uint8_t>& file = encoder->file;
     file.clear();

@@ -54,8 +54,9 @@ struct PngEncoder {
 };
 
 // The whole file. Throws std::invalid_argument when the pixels do not fill
-// the picture or a side is beyond PNG's, std::runtime_error when libdeflate
-// has no compressor for the level (or no memory for one).
+// the picture or it is larger than a PNG file's sides or one IDAT chunk
+// hold, std::runtime_error when libdeflate has no compressor for the level
+// (or no memory for one).
 std::vector<std::uint8_t> encodePng(const IndexedImage& image, const PngCompression& compression = filePng);
 
 // A 320 x 200 frame with each pixel repeated as `scale` says, into
