@@ -152,25 +152,14 @@ build_sdl() {
     echo "$stamp" >"$prefix/built"
 }
 
-# NAME from PACKAGE's source by its own Makefile with OPTIONS, its HEADER
-# and its static LIBRARY (as lib/INSTALLED) into the caller's prefix; sets
-# the caller's stamp, for it to write when the rest is done, and returns 1
-# when NAME is built already.
-build_by_makefile() {
-    local name=$1 package=$2 header=$3 library=$4 installed=$5
-    shift 5
-    prefix=$PWD/$libs/$name/prefix
-    stamp="$(source_of "$package") $*"
-    built_already "$name" "$stamp" && return 1
-    fetch_source "$name" "$package"
-    logged "$libs/$name/build.log" make -C "$source_dir" -j "$jobs" "$@"
-    install -D -m 644 "$source_dir/$header" "$prefix/include/$header"
-    install -D -m 644 "$source_dir/$library" "$prefix/lib/$installed"
-}
-
 build_gif() {
-    local stamp prefix
-    build_by_makefile giflib libgif-dev gif_lib.h libgif.a libgif.a "${gif_options[@]}" || return 0
+    local stamp prefix=$PWD/$libs/giflib/prefix
+    stamp="$(source_of libgif-dev) ${gif_options[*]}"
+    built_already giflib "$stamp" && return 0
+    fetch_source giflib libgif-dev
+    logged "$libs/giflib/build.log" make -C "$source_dir" -j "$jobs" "${gif_options[@]}"
+    install -D -m 644 "$source_dir/gif_lib.h" "$prefix/include/gif_lib.h"
+    install -D -m 644 "$source_dir/libgif.a" "$prefix/lib/libgif.a"
     echo "$stamp" >"$prefix/built"
 }
 
@@ -210,9 +199,13 @@ build_spng() {
 }
 
 build_deflate() {
-    local stamp prefix
-    build_by_makefile deflate libdeflate-dev libdeflate.h libdeflatestatic.lib libdeflate.a "${deflate_options[@]}" ||
-        return 0
+    local stamp prefix=$PWD/$libs/deflate/prefix
+    stamp="$(source_of libdeflate-dev) ${deflate_options[*]}"
+    built_already deflate "$stamp" && return 0
+    fetch_source deflate libdeflate-dev
+    logged "$libs/deflate/build.log" make -C "$source_dir" -j "$jobs" "${deflate_options[@]}"
+    install -D -m 644 "$source_dir/libdeflate.h" "$prefix/include/libdeflate.h"
+    install -D -m 644 "$source_dir/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
     # Its pkg-config file, made from its own template as its install does.
     mkdir -p "$prefix/lib/pkgconfig"
     sed -e "s|@PREFIX@|$prefix|" -e "s|@LIBDIR@|$prefix/lib|" -e "s|@INCDIR@|$prefix/include|" \
