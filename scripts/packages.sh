@@ -97,9 +97,10 @@ need_node() {
 }
 
 # What the demo and the capture tool need: the compiler, CMake and Ninja,
-# SDL2, libspng for the screenshots and PNG frames, and libjpeg-turbo's
-# TurboJPEG for the JPEG pictures spritedemo-pictures reads.
-demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev libturbojpeg0-dev)
+# SDL2, libdeflate for the screenshots' and PNG frames' rows, libspng for the
+# PNG pictures read, and libjpeg-turbo's TurboJPEG for the JPEG pictures
+# spritedemo-pictures reads.
+demo_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libspng-dev libdeflate-dev libturbojpeg0-dev)
 # What every build of the whole tree needs beyond that: GoogleTest and Google
 # Benchmark, and giflib, which the tests read the GIF files back with and the
 # benchmarks time our GIF against.

@@ -4,7 +4,7 @@
 #   scripts/windows.sh package   build, then build/spritedemo-VERSION-windows-x86_64.zip
 #   scripts/windows.sh test      package, then both programs and the zip under Wine and Xvfb
 #
-# SDL2, libspng and libjpeg-turbo are built from Debian's source
+# SDL2, libspng, libdeflate and libjpeg-turbo are built from Debian's source
 # packages of the very versions the Linux build uses, with the same compiler, each into its
 # own build/windows-libs/NAME/prefix, where it stays until that version or
 # the way it is built changes.
@@ -31,6 +31,10 @@ sdl_options=(
     -DSDL_AUDIO=OFF -DSDL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_HIDAPI=ON -DSDL_POWER=OFF -DSDL_SENSOR=OFF
     -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_CCACHE=OFF
 )
+# libdeflate's static library alone, by its Makefile (1.14 has no other
+# build): not the DLL or its gzip program. Built for MinGW it is named
+# libdeflatestatic.lib.
+deflate_options=(libdeflatestatic.lib "CC=$mingw-gcc-posix" "AR=$mingw-ar")
 # The library alone, static, against the MinGW zlib; no examples or tests.
 # Debian's build leaves out the architecture-specific code too.
 spng_options=(--buildtype=release --default-library=static -Dstatic_zlib=true -Denable_opt=false
@@ -181,6 +185,22 @@ build_spng() {
     echo "$stamp" >"$prefix/built"
 }
 
+build_deflate() {
+    local stamp prefix=$PWD/$libs/deflate/prefix
+    stamp="$(source_of libdeflate-dev) ${deflate_options[*]}"
+    built_already deflate "$stamp" && return 0
+    fetch_source deflate libdeflate-dev
+    logged "$libs/deflate/build.log" make -C "$source_dir" -j "$jobs" "${deflate_options[@]}"
+    install -D -m 644 "$source_dir/libdeflate.h" "$prefix/include/libdeflate.h"
+    install -D -m 644 "$source_dir/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+    # Its pkg-config file, made from its own template as its install does.
+    mkdir -p "$prefix/lib/pkgconfig"
+    sed -e "s|@PREFIX@|$prefix|" -e "s|@LIBDIR@|$prefix/lib|" -e "s|@INCDIR@|$prefix/include|" \
+        -e "s|@VERSION@|$(dpkg-query -W -f='${source:Upstream-Version}' libdeflate-dev)|" \
+        "$source_dir/libdeflate.pc.in" >"$prefix/lib/pkgconfig/libdeflate.pc"
+    echo "$stamp" >"$prefix/built"
+}
+
 build_jpeg() {
     local stamp prefix=$PWD/$libs/jpeg/prefix
     stamp=$(cmake_stamp libturbojpeg0-dev "${jpeg_options[@]}")
@@ -201,6 +221,7 @@ build_windows() {
     need_packages "${build_packages[@]}" "${windows_packages[@]}"
     build_sdl
     build_spng
+    build_deflate
     build_jpeg
     echo "==> Building the pictures, the icons and the capture tool natively (build/release)"
     cmake --preset release >/dev/null
@@ -247,9 +268,10 @@ JPEG Group.
 
 EOF
     notices_of "SDL2 (spritedemo.exe)" libsdl2-dev sdl2 LICENSE.txt
-    notices_of "libspng (every program)" libspng-dev spng LICENSE
+    notices_of "libspng (spritedemo-pictures.exe)" libspng-dev spng LICENSE
+    notices_of "libdeflate (spritedemo.exe, spritedemo-capture.exe)" libdeflate-dev deflate COPYING
     notices_of "libjpeg-turbo (spritedemo-pictures.exe)" libturbojpeg0-dev jpeg LICENSE.md
-    notices_of "zlib (every program)" libz-mingw-w64-dev
+    notices_of "zlib (spritedemo-pictures.exe)" libz-mingw-w64-dev
     notices_of "The MinGW-w64 run time and winpthreads (every program)" mingw-w64-x86-64-dev
     notices_of "The GCC run time: libgcc and libstdc++ (every program)" g++-mingw-w64-x86-64-posix
 }

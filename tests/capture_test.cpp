@@ -7,13 +7,16 @@
 #include "platform/frame_time.h"
 #include "platform/picture_file/png.h"
 #include "recorder.h"
+#include "support/demo_run.h"
 #include "support/picture_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace testing_support;
@@ -148,6 +151,112 @@ INSTANTIATE_TEST_SUITE_P(Scales, CaptureScale,
                                            picture_file::PixelScale{3}, picture_file::PixelScale{5, 6},
                                            picture_file::PixelScale{1, 32}, picture_file::PixelScale{7, 2},
                                            picture_file::PixelScale{8}));
+
+// Pictures unlike a plain frame, each with what its file must decode to: one
+// pixel, a single row and a single column, an icon's see-through ground with
+// rows that repeat (Up), and a frame at the largest scale, whose stream
+// spans many deflate blocks.
+struct PngCase {
+    std::string name;
+    std::vector<std::uint8_t> file;
+    picture_file::IndexedImage expected;
+};
+
+picture_file::IndexedImage codedImage(std::size_t width, std::size_t height, std::size_t rowsAlike,
+                                      bool zeroTransparent)
+{
+    picture_file::IndexedImage image;
+    image.width = width;
+    image.height = height;
+    image.zeroTransparent = zeroTransparent;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            image.pixels.push_back(static_cast<std::uint8_t>(x ^ (y / rowsAlike * 5) ^ 3));
+        }
+    }
+    for (std::size_t i = 0; i < image.palette.size(); ++i) image.palette[i] = static_cast<std::uint8_t>(i * 7 + i / 3);
+    return image;
+}
+
+std::vector<PngCase> unusualPngs()
+{
+    std::vector<PngCase> cases;
+    for (auto [name, width, height, rowsAlike, transparent] :
+         {std::tuple{"one pixel", 1, 1, 1, false}, {"one see-through pixel", 1, 1, 1, true},
+          {"one row", 700, 1, 1, false}, {"one column", 1, 700, 1, true}, {"an icon", 64, 64, 4, true}}) {
+        picture_file::IndexedImage image = codedImage(width, height, rowsAlike, transparent);
+        cases.push_back({name, picture_file::encodePng(image), image});
+    }
+    const std::vector<std::uint8_t> frame = codedFrame(8);
+    const picture_file::Palette registers = codedRegisters(2);
+    const picture_file::PixelScale largest{picture_file::largestScale};
+    picture_file::PngEncoder encoder;
+    cases.push_back({"the largest scale", picture_file::encodeFramePng(&encoder, frame.data(), registers, largest),
+                     picture_file::scaledFrame(frame.data(), registers, largest)});
+    return cases;
+}
+
+std::vector<std::uint8_t> expectedAlpha(const picture_file::IndexedImage& image)
+{
+    return image.zeroTransparent ? std::vector<std::uint8_t>{0} : std::vector<std::uint8_t>{};
+}
+
+TEST(CapturePng, UnusualPicturesReadBackWithLibspng)
+{
+    for (const PngCase& one : unusualPngs()) {
+        SCOPED_TRACE(one.name);
+        DecodedPicture png = decodePng(one.file);
+        ASSERT_EQ(png.fault, "");
+        EXPECT_EQ(png.width, one.expected.width);
+        EXPECT_EQ(png.height, one.expected.height);
+        EXPECT_TRUE(png.indices == one.expected.pixels);
+        EXPECT_EQ(png.palette, asVector(one.expected.palette));
+        EXPECT_EQ(png.alpha, expectedAlpha(one.expected));
+    }
+}
+
+std::uint32_t littleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t count)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = count; i-- > 0;) value = value << 8 | bytes[at + i];
+    return value;
+}
+
+// Pillow shares no code with libspng or libdeflate, and checks every chunk's
+// CRC, IEND's too (support/pillow_png.py).
+TEST(CapturePng, UnusualPicturesReadBackWithPillow)
+{
+    ScratchFolder folder;
+    for (const PngCase& one : unusualPngs()) {
+        SCOPED_TRACE(one.name);
+        folder.write("picture.png", one.file);
+        std::remove("pillow.raw");
+        const std::string command = std::string("/usr/bin/python3 '") + PILLOW_PNG_SCRIPT + "' picture.png pillow.raw";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "Pillow could not read the file (is python3-pil installed?)";
+        const std::vector<std::uint8_t> read = readFile("pillow.raw");
+        const std::size_t pixels = one.expected.pixels.size();
+        ASSERT_EQ(read.size(), 10 + pixels + 768);
+        EXPECT_EQ(littleEndian(read, 0, 4), one.expected.width);
+        EXPECT_EQ(littleEndian(read, 4, 4), one.expected.height);
+        EXPECT_EQ(littleEndian(read, 8, 2), one.expected.zeroTransparent ? 1u : 0u)
+            << "the transparent index, plus one";
+        EXPECT_TRUE(std::equal(read.begin() + 10, read.begin() + 10 + static_cast<std::ptrdiff_t>(pixels),
+                               one.expected.pixels.begin()));
+        EXPECT_TRUE(std::equal(read.end() - 768, read.end(), one.expected.palette.begin()));
+    }
+}
+
+TEST(CapturePng, RefusesALevelLibdeflateHasNot)
+{
+    picture_file::IndexedImage image = codedImage(4, 4, 1, false);
+    for (int level : {-1, 13}) EXPECT_THROW(picture_file::encodePng(image, {level, true}), std::runtime_error) << level;
+    picture_file::PngEncoder encoder;
+    const std::vector<std::uint8_t> frame = codedFrame(1);
+    EXPECT_THROW(picture_file::encodeFramePng(&encoder, frame.data(), codedRegisters(1), 1, {13, true}),
+                 std::runtime_error);
+    // The encoder is whole again at a level that exists.
+    EXPECT_EQ(decodePng(picture_file::encodeFramePng(&encoder, frame.data(), codedRegisters(1), 1)).fault, "");
+}
 
 TEST(CapturePng, RefusesPixelsThatDoNotFillThePicture)
 {

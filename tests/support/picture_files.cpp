@@ -90,6 +90,11 @@ DecodedPicture decodePng(const std::vector<std::uint8_t>& file)
     if (failed(spng_decoded_image_size(png, SPNG_FMT_RAW, &bytes))) return picture;
     std::vector<std::uint8_t> indices(bytes);
     if (failed(spng_decode_image(png, indices.data(), indices.size(), SPNG_FMT_RAW, 0))) return picture;
+    spng_trns transparency{};
+    if (int status = spng_get_trns(png, &transparency); status != SPNG_ECHUNKAVAIL) {
+        if (failed(status)) return picture;
+        picture.alpha.assign(transparency.type3_alpha, transparency.type3_alpha + transparency.n_type3_entries);
+    }
     picture.width = header.width;
     picture.height = header.height;
     picture.indices = std::move(indices);

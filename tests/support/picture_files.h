@@ -15,10 +15,12 @@ struct DecodedPicture {
     std::size_t height = 0;
     std::vector<std::uint8_t> indices;  // width * height
     std::vector<std::uint8_t> palette;  // 3 bytes an entry
+    std::vector<std::uint8_t> alpha;    // tRNS: the alpha of entries 0, 1, ...; empty where it has none
     std::string fault;                  // empty when the file was read whole
 };
 
-// An 8-bit indexed PNG.
+// An 8-bit indexed PNG. libspng checks the CRCs of IHDR, PLTE and IDAT, and
+// leaves out a tRNS whose CRC is wrong.
 DecodedPicture decodePng(const std::vector<std::uint8_t>& file);
 
 struct DecodedGifFrame {

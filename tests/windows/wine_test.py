@@ -110,6 +110,7 @@ MANIFEST_ASKS = [
 LINKED = [
     ("libsdl2-dev", "Copyright (C) 1997-2023 Sam Lantinga"),
     ("libspng-dev", "Copyright (c) 2018-2022, Randy"),
+    ("libdeflate-dev", "Copyright 2016 Eric Biggers"),
     ("libturbojpeg0-dev", "Copyright: 1991-2020, Thomas G. Lane, Guido Vollbeding"),
     ("libz-mingw-w64-dev", "Jean-loup Gailly"),
     ("mingw-w64-x86-64-dev", "mingw-w64-libraries/winpthreads/*"),

@@ -1,9 +1,9 @@
 #include "platform/picture_file/png.h"
 
-#include <spng.h>
+#include "platform/picture_file/png_chunks.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <libdeflate.h>
+
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -11,84 +11,12 @@
 
 namespace picture_file {
 
-void KeptBlock::Free::operator()(void* bytes) const { std::free(bytes); }
+void PngEncoder::CompressorFree::operator()(libdeflate_compressor* compressor) const
+{
+    libdeflate_free_compressor(compressor);
+}
 
 namespace {
-
-// libspng's allocator takes no argument of ours: the encoder at work on
-// this thread.
-thread_local PngEncoder* encoderAtWork = nullptr;
-
-// A kept block free and large enough, the smallest such; a new one otherwise.
-void* keptMalloc(std::size_t size)
-{
-    std::vector<KeptBlock>& blocks = encoderAtWork->blocks;
-    KeptBlock* best = nullptr;
-    for (KeptBlock& block : blocks) {
-        if (!block.inUse && block.size >= size && (!best || block.size < best->size)) best = &block;
-    }
-    if (!best) {
-        void* bytes = std::malloc(size == 0 ? 1 : size);
-        if (!bytes) return nullptr;
-        best = &blocks.emplace_back();
-        best->bytes.reset(bytes);
-        best->size = size;
-    }
-    best->inUse = true;
-    return best->bytes.get();
-}
-
-KeptBlock* keptBlockAt(void* bytes)
-{
-    for (KeptBlock& block : encoderAtWork->blocks) {
-        if (block.bytes.get() == bytes) return &block;
-    }
-    return nullptr;  // not one of ours: never happens
-}
-
-void keptFree(void* bytes)
-{
-    if (KeptBlock* block = bytes ? keptBlockAt(bytes) : nullptr) block->inUse = false;
-}
-
-void* keptCalloc(std::size_t count, std::size_t size)
-{
-    if (size != 0 && count > SIZE_MAX / size) return nullptr;
-    void* bytes = keptMalloc(count * size);
-    if (bytes) std::memset(bytes, 0, count * size);
-    return bytes;
-}
-
-void* keptRealloc(void* bytes, std::size_t size)
-{
-    if (!bytes) return keptMalloc(size);
-    KeptBlock* block = keptBlockAt(bytes);
-    if (!block) return nullptr;
-    if (block->size >= size) return bytes;
-    std::size_t had = block->size;
-    void* larger = keptMalloc(size);  // may move the vector: `block` is not used after
-    if (!larger) return nullptr;
-    std::memcpy(larger, bytes, had);
-    keptFree(bytes);
-    return larger;
-}
-
-struct ContextFree {
-    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
-};
-
-void check(int status)
-{
-    if (status != 0) throw std::runtime_error(std::string("PNG: ") + spng_strerror(status));
-}
-
-int appendToFile(spng_ctx*, void* user, void* bytes, std::size_t length)
-{
-    auto* file = static_cast<std::vector<std::uint8_t>*>(user);
-    const auto* first = static_cast<const std::uint8_t*>(bytes);
-    file->insert(file->end(), first, first + length);
-    return 0;
-}
 
 struct Picture {
     std::size_t width = 0;
@@ -97,58 +25,83 @@ struct Picture {
     bool zeroTransparent = false;
 };
 
+// Grown only, so that a kept buffer is neither zeroed again nor moved from
+// one file to the next.
+std::uint8_t* atLeast(std::vector<std::uint8_t>* buffer, std::size_t size)
+{
+    if (buffer->size() < size) buffer->resize(size);
+    return buffer->data();
+}
+
+std::uint8_t* atLeast(KeptBytes* buffer, std::size_t size)
+{
+    if (buffer->size < size) {
+        buffer->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        buffer->size = size;
+    }
+    return buffer->bytes.get();
+}
+
+libdeflate_compressor* compressorAt(PngEncoder* encoder, int level)
+{
+    if (!encoder->compressor || encoder->compressorLevel != level) {
+        encoder->compressorLevel = -1;
+        encoder->compressor.reset(libdeflate_alloc_compressor(level));
+        if (!encoder->compressor) {
+            throw std::runtime_error("PNG: libdeflate has no compressor at level " + std::to_string(level));
+        }
+        encoder->compressorLevel = level;
+    }
+    return encoder->compressor.get();
+}
+
 // The file of a picture whose rows `rows` hands out one after another:
 // rows(y, &row) gives row y and whether it repeats the row above.
 template <typename Rows>
 void encodeRows(PngEncoder* encoder, const Picture& picture, const PngCompression& compression, Rows rows)
 {
-    struct Release {
-        PngEncoder* before;
-        ~Release() { encoderAtWork = before; }
-    } release{encoderAtWork};
-    encoderAtWork = encoder;
-    static spng_alloc kept{keptMalloc, keptRealloc, keptCalloc, keptFree};
-    encoder->file.clear();
-    std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new2(&kept, SPNG_CTX_ENCODER));
-    if (!context) throw std::runtime_error("PNG: no memory for the encoder");
-    spng_ctx* png = context.get();
-    check(spng_set_png_stream(png, appendToFile, &encoder->file));
-    // Both filters from the start: libspng keeps the row above only for a
-    // filter that needs it.
-    check(spng_set_option(png, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_UP));
-    check(spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, compression.level));
-    // Set always: given filters, libspng would choose Z_FILTERED itself.
-    check(spng_set_option(png, SPNG_IMG_COMPRESSION_STRATEGY, compression.strategy));
-
-    spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(picture.width);
-    header.height = static_cast<std::uint32_t>(picture.height);
-    header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_INDEXED;
-    check(spng_set_ihdr(png, &header));
-
-    spng_plte palette{};
-    palette.n_entries = 256;
-    const Palette& colours = *picture.palette;
-    for (std::size_t i = 0; i < 256; ++i) palette.entries[i] = {colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2], 0};
-    check(spng_set_plte(png, &palette));
-    if (picture.zeroTransparent) {
-        spng_trns transparency{};
-        transparency.n_type3_entries = 1;  // entry 0 fully transparent, the rest opaque
-        check(spng_set_trns(png, &transparency));
+    if (picture.width > png_chunks::largestLength || picture.height > png_chunks::largestLength) {
+        throw std::invalid_argument("PNG: a side of the picture is beyond what the file can hold");
     }
+    libdeflate_compressor* compressor = compressorAt(encoder, compression.level);
 
-    // A row at a time, each with the filter chosen for it: libspng's own
-    // choice between several weighs every row and often takes Up where it
-    // does not pay.
-    check(spng_encode_image(png, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
-    for (std::size_t y = 0; y < picture.height; ++y) {
+    // Each row after its filter byte: 0, None, or 2, Up, which makes a
+    // repeated row all zeros.
+    const std::size_t stride = picture.width + 1;
+    const std::size_t filteredSize = stride * picture.height;
+    std::uint8_t* filtered = atLeast(&encoder->filtered, filteredSize);
+    for (std::size_t y = 0; y < picture.height; ++y, filtered += stride) {
         const std::uint8_t* row = nullptr;
-        bool repeats = rows(y, &row) && compression.upWhereItHelps;
-        check(spng_set_option(png, SPNG_FILTER_CHOICE, repeats ? SPNG_FILTER_CHOICE_UP : SPNG_FILTER_CHOICE_NONE));
-        int status = spng_encode_row(png, row, picture.width);
-        if (status != SPNG_EOI) check(status);
+        const bool up = rows(y, &row) && compression.upWhereItHelps;
+        filtered[0] = up ? 2 : 0;
+        if (up) {
+            std::memset(filtered + 1, 0, picture.width);
+        } else {
+            std::memcpy(filtered + 1, row, picture.width);
+        }
     }
+
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, filteredSize);
+    std::uint8_t* deflated = atLeast(&encoder->deflated, bound);
+    const std::size_t deflatedSize =
+        libdeflate_zlib_compress(compressor, encoder->filtered.data(), filteredSize, deflated, bound);
+    // Within the bound libdeflate gives, it always fits.
+    if (deflatedSize == 0) throw std::runtime_error("PNG: the rows did not fit in their deflated stream");
+    if (deflatedSize > png_chunks::largestLength) {
+        throw std::invalid_argument("PNG: the picture deflates to more than one IDAT chunk holds");
+    }
+
+    std::vector<std::uint8_t>& file = encoder->file;
+    file.clear();
+    png_chunks::putIndexedStart(&file, static_cast<std::uint32_t>(picture.width),
+                                static_cast<std::uint32_t>(picture.height), libdeflate_crc32);
+    png_chunks::putChunk(&file, "PLTE", picture.palette->data(), picture.palette->size(), libdeflate_crc32);
+    if (picture.zeroTransparent) {
+        const std::uint8_t alpha = 0;  // entry 0 fully transparent, the rest opaque
+        png_chunks::putChunk(&file, "tRNS", &alpha, 1, libdeflate_crc32);
+    }
+    png_chunks::putChunk(&file, "IDAT", deflated, deflatedSize, libdeflate_crc32);
+    png_chunks::putEnd(&file, libdeflate_crc32);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "platform/web/frame_png.h"
 
+#include "platform/picture_file/png_chunks.h"
+
 #include <algorithm>
 #include <array>
-#include <string_view>
 
 namespace web {
 
@@ -12,7 +13,8 @@ using platform::pictureBytes;
 using platform::pictureHeight;
 using platform::pictureWidth;
 
-// The CRC-32 of PNG chunks (polynomial 0xEDB88320, reflected).
+// The CRC-32 of PNG chunks (polynomial 0xEDB88320, reflected): the page has
+// no libdeflate to take it from.
 constexpr std::array<std::uint32_t, 256> crcTable = [] {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t n = 0; n < 256; ++n) {
@@ -23,21 +25,11 @@ constexpr std::array<std::uint32_t, 256> crcTable = [] {
     return table;
 }();
 
-void putBigEndian(std::vector<std::uint8_t>* out, std::uint32_t value)
+std::uint32_t crc32(std::uint32_t previous, const std::uint8_t* bytes, std::size_t count)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-// Length, type, data and the CRC of type and data.
-void putChunk(std::vector<std::uint8_t>* out, std::string_view type, const std::vector<std::uint8_t>& data)
-{
-    putBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = out->size();
-    out->insert(out->end(), type.begin(), type.end());
-    out->insert(out->end(), data.begin(), data.end());
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (std::size_t i = typeAt; i < out->size(); ++i) crc = crcTable[(crc ^ (*out)[i]) & 0xFF] ^ (crc >> 8);
-    putBigEndian(out, crc ^ 0xFFFFFFFFU);
+    std::uint32_t crc = previous ^ 0xFFFFFFFFU;
+    for (std::size_t i = 0; i < count; ++i) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFU;
 }
 
 // A zlib stream of stored blocks, each at most 65,535 bytes, then the
@@ -65,7 +57,7 @@ std::vector<std::uint8_t> storedZlib(const std::vector<std::uint8_t>& raw)
                    raw.begin() + static_cast<std::ptrdiff_t>(at + length));
         at += length;
     } while (at < raw.size());
-    putBigEndian(&out, (b << 16) | a);
+    png_chunks::putBigEndian(&out, (b << 16) | a);
     return out;
 }
 
@@ -73,17 +65,12 @@ std::vector<std::uint8_t> storedZlib(const std::vector<std::uint8_t>& raw)
 
 std::vector<std::uint8_t> framePng(const std::uint8_t* pixels, const platform::Palette* registers)
 {
-    std::vector<std::uint8_t> file{137, 80, 78, 71, 13, 10, 26, 10};
-
-    std::vector<std::uint8_t> header;
-    putBigEndian(&header, pictureWidth);
-    putBigEndian(&header, pictureHeight);
-    header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter choice, no interlace
-    putChunk(&file, "IHDR", header);
+    std::vector<std::uint8_t> file;
+    png_chunks::putIndexedStart(&file, pictureWidth, pictureHeight, crc32);
 
     std::vector<std::uint8_t> palette(registers->size());
     std::transform(registers->begin(), registers->end(), palette.begin(), platform::expandComponent);
-    putChunk(&file, "PLTE", palette);
+    png_chunks::putChunk(&file, "PLTE", palette.data(), palette.size(), crc32);
 
     // Each row after its filter byte, 0: none.
     std::vector<std::uint8_t> rows;
@@ -93,8 +80,9 @@ std::vector<std::uint8_t> framePng(const std::uint8_t* pixels, const platform::P
         rows.push_back(0);
         rows.insert(rows.end(), row, row + width);
     }
-    putChunk(&file, "IDAT", storedZlib(rows));
-    putChunk(&file, "IEND", {});
+    const std::vector<std::uint8_t> stream = storedZlib(rows);
+    png_chunks::putChunk(&file, "IDAT", stream.data(), stream.size(), crc32);
+    png_chunks::putEnd(&file, crc32);
     return file;
 }
 
