@@ -2,9 +2,13 @@
 // a 320 x 200 frame of colour indices, turned into RGBA through a palette
 // and put into an opaque canvas on each animation frame, the context asked
 // for once. peer.html shows the canvas as our page does, 960 x 720 and
-// pixelated, and counts the keys typed at it. The page benchmark
-// (page_bench.mjs) and the latency benchmark (page_latency.mjs) measure our
-// page against it.
+// pixelated. Its script counts each keydown where the program reads it
+// (Module.keysTyped, an address in the heap); with window.spritedemoKeyLog an
+// array before the page loads, each key also adds {arrival, put, next} to
+// it, as our page's key log does: when its keydown came, when the frame
+// that shows it was put, and when the next animation frame began. The page
+// benchmark (page_bench.mjs) and the latency benchmark (page_latency.mjs)
+// measure our page against it.
 #include <emscripten.h>
 
 #include <cstdint>
