@@ -19,9 +19,15 @@
 #   scripts/web.sh profile [ROUNDS]
 #                                 the two pages' main threads sampled by Chromium's
 #                                 profiler, to the first frame, then idle and with a key held
+#   scripts/web.sh latency [SECONDS] [ROUNDS]
+#                                 the same two pages with t typed every 30 ms for SECONDS
+#                                 (20), ROUNDS (3) in turns: from each key to the put of the
+#                                 frame that shows it and to the next animation frame;
+#                                 results in build/web/latency.json
 #
 # SPRITEDEMO_NATIVE_BUILD names another native build folder than build/release
-# for build and test.
+# for build and test. SPRITEDEMO_BENCH_CPUS, a list of processors as taskset
+# takes it, runs the browser of bench, breakdown, profile and latency there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -131,7 +137,7 @@ pictures)
     echo "==> The page in Chromium ($2/web.png, $2/phone.png)"
     in_browser_home node scripts/page-pictures.mjs "http://127.0.0.1:$port/spritedemo.html" "$2"
     ;;
-bench|breakdown|profile)
+bench|breakdown|profile|latency)
     build_web demo
     check_site
     need_packages --for "for the page benchmark" chromium
@@ -144,24 +150,33 @@ bench|breakdown|profile)
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     serve_in_background "$site" ours_port
     serve_in_background "$peer_site" peer_port
+    node=(in_browser_home node)
+    if [ -n "${SPRITEDEMO_BENCH_CPUS:-}" ]; then
+        node=(in_browser_home taskset -c "$SPRITEDEMO_BENCH_CPUS" node)
+        echo "==> The browser on processors $SPRITEDEMO_BENCH_CPUS"
+    fi
     if [ "$1" = bench ]; then
         echo "==> Our page against the peer, ${2:-7} rounds"
-        node bench/web/page_bench.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+        "${node[@]}" bench/web/page_bench.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
             "http://127.0.0.1:$peer_port/peer.html" "${2:-7}" build/web/bench.json
     elif [ "$1" = profile ]; then
         echo "==> Our page and the peer under Chromium's profiler, ${2:-1} rounds"
         for _ in $(seq "${2:-1}"); do
-            node bench/web/page_profile.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+            "${node[@]}" bench/web/page_profile.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
                 "http://127.0.0.1:$peer_port/peer.html"
         done
+    elif [ "$1" = latency ]; then
+        echo "==> Our page and the peer, t every 30 ms for ${2:-20} s, ${3:-3} rounds"
+        "${node[@]}" bench/web/page_latency.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+            "http://127.0.0.1:$peer_port/peer.html" "${2:-20}" "${3:-3}" build/web/latency.json
     else
         echo "==> Our page and the peer, each also with its canvas at 320 x 200, ${2:-3} rounds"
-        node bench/web/page_breakdown.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
+        "${node[@]}" bench/web/page_breakdown.mjs "http://127.0.0.1:$ours_port/spritedemo.html" \
             "http://127.0.0.1:$peer_port/peer.html" "${2:-3}"
     fi
     ;;
 *)
-    echo "usage: scripts/web.sh build | serve [PORT] | test | pictures FOLDER | bench [ROUNDS] | breakdown [ROUNDS] | profile [ROUNDS]" >&2
+    echo "usage: scripts/web.sh build | serve [PORT] | test | pictures FOLDER | bench [ROUNDS] | breakdown [ROUNDS] | profile [ROUNDS] | latency [SECONDS] [ROUNDS]" >&2
     exit 2
     ;;
 esac

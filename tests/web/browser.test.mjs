@@ -983,6 +983,48 @@ test('a session recorded in the window plays in the page with the capture tool\'
         }
     });
 
+// The key log of the latency benchmark (bench/web/page_latency.mjs): asked
+// for, each key names the first frame drawn once the program had read it,
+// which is the frame before it with the key's effect, or the same picture
+// again for a key that changes nothing; not asked for, the page keeps none.
+test('the key log names each key\'s arrival and the frame that shows it, and is kept only when asked for', async () => {
+    const plain = await newWatchedPage();
+    await openPage(plain.page);
+    await type(plain.page, [['t', 't']]);
+    assert.deepEqual(await plain.page.evaluate(() => [typeof window.spritedemoKeyLog, typeof window.Module.framePut]),
+        ['undefined', 'undefined'], 'a key log kept unasked');
+    await plain.context.close();
+
+    const { context, page } = await newWatchedPage();
+    await context.addInitScript(() => { window.spritedemoKeyLog = []; });
+    await openPage(page);
+    const started = await page.evaluate(() => performance.now());
+    const presses = [['t', 't'], ['Shift+T', 'T'], ['Space', ' ']];
+    await type(page, presses);
+    await page.waitForFunction((count) => window.spritedemoKeyLog.length >= count, presses.length, settle);
+    await waitUntilIdle(page);
+    const { log, drawn } = await page.evaluate(() => ({ log: window.spritedemoKeyLog, drawn: window.framesDrawn }));
+    assert.equal(log.length, presses.length, `${log.length} keys logged for ${presses.length} typed`);
+    let arrived = started;
+    for (const [i, entry] of log.entries()) {
+        const what = `${presses[i][0]}, logged as ${JSON.stringify(entry)}`;
+        assert.ok(arrived <= entry.arrival && entry.arrival <= entry.put && entry.put <= entry.next,
+            `${what}: not in the order arrival, put, next animation frame`);
+        arrived = entry.arrival;
+        // The first drawing is the mode being set; frame n is drawing n + 1.
+        const [before, shown, after] = drawn.slice(entry.frame, entry.frame + 3);
+        assert.equal(entry.changed, shown !== before, `${what}: whether the picture changed`);
+        if (i === 0) {
+            assert.equal(before, frameHash(captureLastFrame('').rgba), `${what}: the frame before is not the first picture`);
+            assert.equal(shown, frameHash(captureLastFrame('t').rgba), `${what}: the frame named does not show it`);
+        }
+        // Space shows the selected object's square for one frame only.
+        if (i === 2) assert.notEqual(shown, after, `${what}: the frame named is not the square's`);
+    }
+    assert.deepEqual(log.map((entry) => entry.changed), [true, false, true]);
+    await context.close();
+});
+
 test('a link with #keys= plays its session; a link that does not parse says why and the demo runs live', async () => {
     const { context, page } = await newWatchedPage();
     await page.goto(`${pageAddress}#keys=${encodeURIComponent(windowSession)}`);

@@ -32,7 +32,8 @@
 // Every frame is handed over whole, but only its rows firstRow to
 // firstRow + rows - 1 are drawn: the rest are as the canvas shows them
 // already. A frame the same as the one shown draws none, and the browser
-// then has nothing to show again.
+// then has nothing to show again. The page's key log, when it keeps one,
+// hears of each put (framePut, shell.html).
 EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height, int firstRow, int rows), {
     var shown = Module['shownPicture'];
     if (!shown || shown.at !== rgba || shown.image.data.buffer !== HEAPU8.buffer) {
@@ -41,6 +42,7 @@ EM_JS(void, drawPicture, (const std::uint8_t* rgba, int width, int height, int f
                                           context: Module['canvas'].getContext('2d', {alpha: false})};
     }
     shown.context.putImageData(shown.image, 0, 0, 0, firstRow, width, rows);
+    if (Module['framePut']) Module['framePut'](rows > 0);
 });
 
 // Text mode shows nothing of ours.
