@@ -42,9 +42,10 @@ void perFrame(benchmark::State& state, std::size_t bytes, std::size_t frames)
     bench::perUnit(state, "per_frame", static_cast<double>(frames));
 }
 
-// encodePng of each frame scaled beforehand, on its own: the way of the
-// icons and the screenshots.
-void pngOfAll(benchmark::State& state, picture_file::PixelScale scale, picture_file::PngCompression compression)
+// A file of each frame scaled beforehand, on its own: fileSize(image) its
+// bytes, 0 where it failed.
+template <typename FileSize>
+void pngOfScaledFrames(benchmark::State& state, picture_file::PixelScale scale, FileSize fileSize)
 {
     const auto& frames = demoFrames();
     if (frames.empty()) return state.SkipWithError("no frames");
@@ -52,9 +53,22 @@ void pngOfAll(benchmark::State& state, picture_file::PixelScale scale, picture_f
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        for (const auto& image : images) bytes += picture_file::encodePng(image, compression).size();
+        for (const auto& image : images) {
+            const std::size_t size = fileSize(image);
+            if (size == 0) return state.SkipWithError("no file");
+            bytes += size;
+        }
     }
     perFrame(state, bytes, images.size());
+}
+
+// encodePng of each frame on its own: the way of the icons and the
+// screenshots.
+void pngOfAll(benchmark::State& state, picture_file::PixelScale scale, picture_file::PngCompression compression)
+{
+    pngOfScaledFrames(state, scale, [&](const picture_file::IndexedImage& image) {
+        return picture_file::encodePng(image, compression).size();
+    });
 }
 
 void gif(benchmark::State& state)
@@ -173,22 +187,7 @@ std::size_t levelNineUnfilteredSize(const picture_file::IndexedImage& image)
 
 void pngLevelNineUnfiltered(benchmark::State& state, picture_file::PixelScale scale)
 {
-    const auto& frames = demoFrames();
-    if (frames.empty()) return state.SkipWithError("no frames");
-    const std::vector<picture_file::IndexedImage> images = scaledFrames(frames, scale);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (const auto& image : images) {
-            const std::size_t size = levelNineUnfilteredSize(image);
-            if (size == 0) {
-                state.SkipWithError("zlib failed");
-                break;
-            }
-            bytes += size;
-        }
-    }
-    perFrame(state, bytes, images.size());
+    pngOfScaledFrames(state, scale, levelNineUnfilteredSize);
 }
 
 // The floor of a PNG of the frame: its bytes as the file holds them, copied
